@@ -1,0 +1,6 @@
+#include "foundation/LRef.h"
+
+void LRef::InitOutOfLine(LRefCounted* object)
+{
+    Init(object);
+}

@@ -1,0 +1,6 @@
+#include "foundation/LRefObj.h"
+
+void LRefObj::Dispose()
+{
+    delete this;
+}
