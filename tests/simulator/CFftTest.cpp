@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -19,7 +20,7 @@ std::vector<Complex> NaiveDft(const std::vector<CFftComplex>& x, double sign)
     for (size_t k = 0; k < n; k++) {
         Complex sum = 0;
         for (size_t j = 0; j < n; j++) {
-            const double angle = sign * 2.0 * M_PI * double((j * k) % n) / double(n);
+            const double angle = sign * 2.0 * std::numbers::pi * double((j * k) % n) / double(n);
             sum += Complex(x[j].mRe, x[j].mIm) * Complex(std::cos(angle), std::sin(angle));
         }
         out[k] = sum;
