@@ -1,0 +1,416 @@
+#include "platform/PlatformRunLoop.h"
+
+// One anchor object per loop lives on the loop's thread. Arming stores the fire moment in the
+// timer (an atomic) and queues one service event to the anchor; the service pass, on the loop
+// thread, claims the due timers, fires them outside the lock and sets one Qt timer for the
+// next moment. Loops and timers share their state through shared pointers, so a timer may
+// outlive its loop and a running callback keeps its timer's state alive.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int64_t kParked = INT64_MAX;
+
+int64_t NowNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QEvent::Type ServiceEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type QuitEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+class LoopAnchor;
+
+}  // namespace
+
+struct PlatformRunLoopCore {
+    std::mutex mMutex;                    // guards mTimers, mAnchor and every timer's mFiring
+    std::condition_variable mCallbackDone;
+    std::vector<std::shared_ptr<PlatformRunLoopTimerCore>> mTimers;
+    LoopAnchor* mAnchor = nullptr;        // owned; lives on the loop thread; null once ended
+    QThread* mThread = nullptr;           // the loop's thread, only compared
+    std::atomic<bool> mServicePending{false};  // a service event is queued
+    std::atomic<bool> mQuitRequested{false};
+    std::atomic<bool> mEnded{false};      // the loop was destroyed
+    std::vector<QEventLoop*> mRuns;       // loop thread only: running Run calls, innermost last
+};
+
+struct PlatformRunLoopTimerCore {
+    PlatformRunLoopTimer::Callback mCallback = nullptr;
+    void* mContext = nullptr;
+    std::atomic<int64_t> mFireAtNs{kParked};   // armed unless kParked
+    std::atomic<bool> mInvalid{false};
+    std::atomic<PlatformRunLoopCore*> mLoop{nullptr};  // set once; kept alive by mLoopOwner
+    std::mutex mAttachMutex;                           // guards mLoopOwner and attaching
+    std::shared_ptr<PlatformRunLoopCore> mLoopOwner;
+    int32_t mFiring = 0;  // callbacks running now; guarded by the loop's mMutex
+};
+
+namespace {
+
+void Service(PlatformRunLoopCore& core);
+void RestartNextTimer(PlatformRunLoopCore& core, int64_t next, int64_t now);
+
+// The loop's object on its thread: receives the service and quit events and the timer that
+// stands for the next due run-loop timer.
+class LoopAnchor : public QObject {
+public:
+    explicit LoopAnchor(PlatformRunLoopCore* core) : mCore(core) {}
+
+    QBasicTimer mNext;  // loop thread only
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == ServiceEventType()) {
+            // Cleared before the pass, so an arm that lands during it queues a new event.
+            mCore->mServicePending.store(false);
+            Service(*mCore);
+            return true;
+        }
+        if (e->type() == QuitEventType()) {
+            if (!mCore->mRuns.empty() && mCore->mQuitRequested.exchange(false))
+                mCore->mRuns.back()->quit();
+            return true;
+        }
+        if (e->type() == QEvent::Timer) {
+            // Other timer ids are RunOnce time-outs, which only wake the loop.
+            if (static_cast<QTimerEvent*>(e)->timerId() == mNext.timerId())
+                Service(*mCore);
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+private:
+    PlatformRunLoopCore* mCore;  // not owned; outlives the anchor
+};
+
+// Fires the due timers and sets the anchor's timer for the next one. Loop thread only.
+void Service(PlatformRunLoopCore& core)
+{
+    struct Due {
+        std::shared_ptr<PlatformRunLoopTimerCore> mTimer;
+        int64_t mAt;
+    };
+    std::vector<Due> due;
+    const int64_t now = NowNs();
+    {
+        std::lock_guard<std::mutex> lock(core.mMutex);
+        if (!core.mAnchor)
+            return;
+        try {
+            due.reserve(core.mTimers.size());
+        } catch (...) {
+            RestartNextTimer(core, now + 1000000, now);  // try again in a millisecond
+            return;
+        }
+        int64_t next = kParked;
+        for (const auto& timer : core.mTimers) {
+            int64_t at = timer->mFireAtNs.load();
+            while (at != kParked && at <= now) {
+                // Claim the firing; an arm or park that lands first wins instead.
+                if (timer->mFireAtNs.compare_exchange_weak(at, kParked)) {
+                    due.push_back({timer, at});
+                    at = kParked;
+                }
+            }
+            if (at != kParked)
+                next = std::min(next, at);
+        }
+        RestartNextTimer(core, next, now);
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Due& a, const Due& b) { return a.mAt < b.mAt; });
+    for (const Due& d : due) {
+        {
+            std::lock_guard<std::mutex> lock(core.mMutex);
+            if (d.mTimer->mInvalid.load())
+                continue;
+            ++d.mTimer->mFiring;
+        }
+        d.mTimer->mCallback(d.mTimer->mContext);
+        {
+            std::lock_guard<std::mutex> lock(core.mMutex);
+            --d.mTimer->mFiring;
+        }
+        core.mCallbackDone.notify_all();
+    }
+}
+
+void RestartNextTimer(PlatformRunLoopCore& core, int64_t next, int64_t now)
+{
+    if (next == kParked) {
+        core.mAnchor->mNext.stop();
+        return;
+    }
+    // Rounded up, so the timer does not come back just before the moment.
+    int64_t ms = (next - now + 999999) / 1000000;
+    ms = std::clamp<int64_t>(ms, 0, INT_MAX);
+    core.mAnchor->mNext.start(int(ms), Qt::PreciseTimer, core.mAnchor);
+}
+
+// Queues one service event on the loop thread unless one is queued already. Any thread.
+void RequestService(PlatformRunLoopCore& core)
+{
+    if (core.mServicePending.exchange(true))
+        return;
+    std::lock_guard<std::mutex> lock(core.mMutex);
+    if (!core.mAnchor)
+        return;
+    QEvent* event = new (std::nothrow) QEvent(ServiceEventType());
+    if (!event) {
+        core.mServicePending.store(false);
+        return;
+    }
+    QCoreApplication::postEvent(core.mAnchor, event);
+}
+
+void PostQuit(PlatformRunLoopCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.mMutex);
+    if (!core.mAnchor)
+        return;
+    QEvent* event = new (std::nothrow) QEvent(QuitEventType());
+    if (event)
+        QCoreApplication::postEvent(core.mAnchor, event);
+}
+
+std::shared_ptr<PlatformRunLoopCore> NewCore(QThread* thread)
+{
+    try {
+        auto core = std::make_shared<PlatformRunLoopCore>();
+        core->mThread = thread;
+        core->mAnchor = new LoopAnchor(core.get());
+        return core;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::mutex gMainMutex;
+std::atomic<PlatformRunLoop*> gMain{nullptr};
+
+}  // namespace
+
+PlatformRunLoop::PlatformRunLoop(std::shared_ptr<PlatformRunLoopCore> core) : mCore(std::move(core))
+{
+}
+
+PlatformRunLoop* PlatformRunLoop::Main()
+{
+    PlatformRunLoop* loop = gMain.load(std::memory_order_acquire);
+    if (loop)
+        return loop;
+    std::lock_guard<std::mutex> lock(gMainMutex);
+    loop = gMain.load(std::memory_order_acquire);
+    if (loop)
+        return loop;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    QThread* mainThread = app->thread();
+    auto core = NewCore(mainThread);
+    if (!core)
+        return nullptr;
+    if (QThread::currentThread() != mainThread)
+        core->mAnchor->moveToThread(mainThread);
+    loop = new (std::nothrow) PlatformRunLoop(core);
+    if (!loop) {
+        delete core->mAnchor;  // not yet seen by the main thread
+        return nullptr;
+    }
+    gMain.store(loop, std::memory_order_release);
+    return loop;
+}
+
+PlatformRunLoop* PlatformRunLoop::NewForCurrentThread()
+{
+    if (!QCoreApplication::instance())
+        return nullptr;
+    try {
+        // A thread not started by QThread gets its event dispatcher with its first event loop.
+        { QEventLoop makeDispatcher; }
+    } catch (...) {
+        return nullptr;
+    }
+    auto core = NewCore(QThread::currentThread());
+    if (!core)
+        return nullptr;
+    auto* loop = new (std::nothrow) PlatformRunLoop(core);
+    if (!loop)
+        delete core->mAnchor;
+    return loop;
+}
+
+PlatformRunLoop::~PlatformRunLoop()
+{
+    LoopAnchor* anchor = nullptr;
+    std::vector<std::shared_ptr<PlatformRunLoopTimerCore>> timers;
+    {
+        std::lock_guard<std::mutex> lock(mCore->mMutex);
+        anchor = mCore->mAnchor;
+        mCore->mAnchor = nullptr;
+        mCore->mEnded.store(true);
+        timers.swap(mCore->mTimers);
+    }
+    // Qt drops the events still queued for the anchor when it is deleted.
+    delete anchor;
+}
+
+bool PlatformRunLoop::IsLoopThread() const
+{
+    return QThread::currentThread() == mCore->mThread;
+}
+
+void PlatformRunLoop::Run()
+{
+    if (mCore->mQuitRequested.exchange(false))
+        return;
+    try {
+        QEventLoop loop;
+        mCore->mRuns.push_back(&loop);
+        struct Pop {
+            std::vector<QEventLoop*>& mRuns;
+            ~Pop() { mRuns.pop_back(); }
+        } pop{mCore->mRuns};
+        loop.exec();
+    } catch (...) {
+    }
+}
+
+void PlatformRunLoop::RunOnce(uint32_t timeoutMs)
+{
+    try {
+        if (timeoutMs == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        // Its expiry is one more event, which ends the wait.
+        QBasicTimer timeout;
+        timeout.start(int(std::min<uint32_t>(timeoutMs, INT_MAX)), Qt::PreciseTimer,
+                      mCore->mAnchor);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } catch (...) {
+    }
+}
+
+void PlatformRunLoop::Quit()
+{
+    mCore->mQuitRequested.store(true);
+    PostQuit(*mCore);
+}
+
+void PlatformRunLoop::Wake()
+{
+    RequestService(*mCore);
+}
+
+PlatformRunLoopTimer::PlatformRunLoopTimer(Callback callback, void* context)
+{
+    mCore = std::shared_ptr<PlatformRunLoopTimerCore>(new (std::nothrow) PlatformRunLoopTimerCore);
+    if (mCore) {
+        mCore->mCallback = callback;
+        mCore->mContext = context;
+    }
+}
+
+PlatformRunLoopTimer::~PlatformRunLoopTimer()
+{
+    Invalidate();
+}
+
+bool PlatformRunLoopTimer::Attach(PlatformRunLoop* loop)
+{
+    if (!mCore || !loop || !mCore->mCallback)
+        return false;
+    std::lock_guard<std::mutex> attach(mCore->mAttachMutex);
+    if (mCore->mInvalid.load())
+        return false;
+    PlatformRunLoopCore& core = *loop->mCore;
+    if (mCore->mLoopOwner) {
+        if (mCore->mLoopOwner != loop->mCore)
+            return false;
+        std::lock_guard<std::mutex> lock(core.mMutex);
+        return core.mAnchor != nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(core.mMutex);
+        if (!core.mAnchor)
+            return false;
+        try {
+            core.mTimers.push_back(mCore);
+        } catch (...) {
+            return false;
+        }
+    }
+    mCore->mLoopOwner = loop->mCore;
+    mCore->mLoop.store(&core, std::memory_order_release);
+    RequestService(core);  // it may have been armed already
+    return true;
+}
+
+bool PlatformRunLoopTimer::ArmIn(uint32_t ms)
+{
+    if (!mCore || mCore->mInvalid.load())
+        return false;
+    PlatformRunLoopCore* core = mCore->mLoop.load(std::memory_order_acquire);
+    if (core && core->mEnded.load())
+        return false;
+    mCore->mFireAtNs.store(NowNs() + int64_t(ms) * 1000000);
+    if (core)
+        RequestService(*core);
+    return true;
+}
+
+void PlatformRunLoopTimer::Park()
+{
+    if (mCore)
+        mCore->mFireAtNs.store(kParked);
+}
+
+void PlatformRunLoopTimer::Invalidate()
+{
+    if (!mCore)
+        return;
+    std::shared_ptr<PlatformRunLoopCore> core;
+    {
+        std::lock_guard<std::mutex> attach(mCore->mAttachMutex);
+        mCore->mInvalid.store(true);
+        mCore->mFireAtNs.store(kParked);
+        core = mCore->mLoopOwner;
+    }
+    if (!core)
+        return;
+    const bool onLoopThread = QThread::currentThread() == core->mThread;
+    std::unique_lock<std::mutex> lock(core->mMutex);
+    auto& timers = core->mTimers;
+    timers.erase(std::remove(timers.begin(), timers.end(), mCore), timers.end());
+    if (!onLoopThread)
+        core->mCallbackDone.wait(lock, [this] { return mCore->mFiring == 0; });
+}
