@@ -100,6 +100,20 @@ TEST(StrHelpersTest, EqUnicodeNoCaseFoldsLettersBeyondAscii)
         {"\xFF", "\xFE", false},
         {"\xC3", "\xC3\xA9", false}, // a cut sequence is not a letter
         {"\xE0\x80\x80", "\xE0\x80\x80", true},
+        {"abc\xFF", "ABC\xFF", false}, // a text that is not UTF-8 as a whole is not folded
+        {"\xCF\x82", "\xCE\xA3", true},        // final sigma / capital sigma
+        {"\xE1\xBA\x9E", "\xC3\x9F", true},   // capital sharp s / sharp s
+        {"\xC3\x9F", "ss", false},             // simple folding keeps one character
+        {"\xE2\x84\xAA", "k", true},           // Kelvin sign
+        {"\xE2\x84\xA6", "\xCF\x89", true},   // Ohm sign / omega
+        {"\xE1\xBA\xA0", "\xE1\xBA\xA1", true}, // Vietnamese A with dot below
+        {"\xC6\x8F", "\xC9\x99", true},       // schwa
+        {"\xC4\xB0", "i", false},              // dotted capital I has no simple folding
+        {"\xD2\x90", "\xD2\x91", true},       // Ukrainian ghe with upturn
+        {"\xEF\xBC\xA1", "\xEF\xBD\x81", true}, // full-width A / a
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\x80", true},  // beyond the BMP: exact
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", false}, // (not folded)
+        {"\xC3\xA0", "\xC3\x80" "x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrEqUnicodeNoCase(c.a, c.b), c.equal) << "\"" << c.a << "\" vs \"" << (c.b ? c.b : "(null)") << "\"";

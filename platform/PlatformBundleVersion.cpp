@@ -1,0 +1,25 @@
+#include "platform/PlatformBundleVersion.h"
+
+#include "platform/PlatformFileSystem.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+bool PlatformBundleVersion(const char* path, std::string& version)
+{
+    version.clear();
+    try {
+        std::string target, program;
+        if (PlatformRealPath(path, target) != PlatformFsStatus::kOk ||
+            PlatformRealPath("/proc/self/exe", program) != PlatformFsStatus::kOk)
+            return false;
+        size_t slash = program.rfind('/');
+        std::string folder = slash == 0 ? std::string("/") : program.substr(0, slash);
+        if (target != program && target != folder)
+            return false;
+        version = QCoreApplication::applicationVersion().toStdString();
+    } catch (...) {
+        version.clear();
+    }
+    return !version.empty();
+}

@@ -1,0 +1,28 @@
+// Every resource identifier the code names exists in the compiled resource files.
+
+#include "tests/framework/ResourceIdCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
+{
+    EXPECT_EQ(CheckResourcesExist({
+                  {"CST#", "TVXFFLT"}, // document types for opening
+                  {"CST#", "TVXFFMT"}, // document types for Save As
+                  {"CST#", "LRESCHECK"},
+              }),
+              "");
+}
+
+TEST(ResourceIdsTest, AnIdentifierInNeitherFileIsReported)
+{
+    EXPECT_EQ(CheckResourcesExist({{"CST#", "TVXFFLT"},
+                                   {"TTXT", "TVXFFLT"}, // the name, but of another type
+                                   {"CST#", "NOSUCHLIST"}}),
+              "'TTXT' \"TVXFFLT\" is in neither resource file\n"
+              "'CST#' \"NOSUCHLIST\" is in neither resource file\n");
+}
+
+} // namespace

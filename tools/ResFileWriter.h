@@ -1,0 +1,25 @@
+#pragma once
+
+// Writes the compiled resource file: a header with magic, version, size and checksum, the
+// index sorted by (type, number), the name order sorted by (type, name), then names and data.
+// docs/resources.md gives the layout byte by byte. Standard library only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ResItem {
+    uint32_t mType = 0;   // four-character code, first character in the high byte
+    uint32_t mNumber = 0;
+    std::string mName;    // 1 to 255 bytes
+    std::vector<uint8_t> mData;
+};
+
+// The whole file for the items (in any order; (type, number) and (type, name) must be unique
+// and names at most 255 bytes, as the manifest reader makes sure). False, with a message, when
+// the file would not fit the format's 32-bit sizes.
+bool BuildResFile(const std::vector<ResItem>& items, std::vector<uint8_t>& file,
+                  std::string& error);
+
+// CRC-32 (the polynomial of zlib and PNG, reflected, initial and final value 0xFFFFFFFF).
+uint32_t ResChecksum(const uint8_t* bytes, size_t size);
