@@ -4,6 +4,7 @@
 
 class LAliasResult;
 class LAppEncText;
+class LAppPrefs;
 class LArray;
 class LArray4;
 class LBitReader;
@@ -11,6 +12,7 @@ class LBufForkStream;
 class LBufStream;
 class LByteBuf;
 class LByteStream;
+class LCFDictPrefs;
 class LCharReader;
 class LCharSink;
 class LChunkReader;
@@ -28,6 +30,8 @@ class LNamedPath;
 class LObjPool;
 class LPngChunkReader;
 class LPoolItem;
+class LPrefDict;
+class LPropNode;
 class LRef;
 class LRefArray;
 class LRefCounted;
