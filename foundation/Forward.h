@@ -19,6 +19,8 @@ class LChunkReader;
 class LDirEnum;
 class LFileItem;
 class LFileResult;
+class LFdWatch;
+class LFdWatcher;
 class LForkStream;
 class LKeyedObservers;
 class LListenerIter;
