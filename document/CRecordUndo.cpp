@@ -7,6 +7,8 @@
 #include "foundation/LArray.h"
 #include "foundation/LStrArray.h"
 
+#include <cstring>
+
 namespace {
 
 void ReplayScalar(void* context, CUndoReader* reader, u8 redo);
@@ -72,14 +74,21 @@ void WriteElement(CUndoWriter* writer, u8 arrayType, const void* element)
         writer->Write(element, ElementSize(arrayType));
 }
 
+// A class is named in snapshots by its registration pair, never by its address: family in the
+// high half, kind in the low half; 0 for a null record.
+u64 ClassReference(const CRecordClass* cls)
+{
+    return (u64(cls->Family()) << 32) | cls->Kind();
+}
+
 void WriteTree(CUndoWriter* writer, const CRecord* record)
 {
     if (!record || !record->mClass) {
-        writer->WritePtr(nullptr);
+        writer->WriteU64(0);
         return;
     }
     const CRecordClass* cls = record->mClass;
-    writer->WritePtr(cls);
+    writer->WriteU64(ClassReference(cls));
     for (u32 i = 0; i < cls->FieldCount(); ++i) {
         const CRecordField& f = cls->Field(i);
         const CRecordSlot& slot = record->Slot(i);
@@ -106,7 +115,7 @@ void WriteTree(CUndoWriter* writer, const CRecord* record)
             break;
         }
     }
-    writer->WritePtr(cls);
+    writer->WriteU64(ClassReference(cls));
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -228,12 +237,20 @@ bool ReadArraySnapshot(CUndoReader* reader, bool backwards, Elements* out)
                 return false;
         }
     } else {
-        if (!out->mNumbers.SetCount(count))
-            return false;
+        // Elements are appended as they are read: the stored count is not trusted with an
+        // allocation before the payload has shown that it holds that many.
         u32 size = ElementSize(out->mType);
+        u8 element[4] = {};
         for (u32 k = 0; k < count; ++k) {
-            if (!reader->Read(out->mNumbers.At(backwards ? count - 1 - k : k), size))
+            if (!reader->Read(element, size) || !out->mNumbers.InsertOne(k, element))
                 return false;
+        }
+        for (u32 k = 0; backwards && k < count / 2; ++k) {
+            u8* a = static_cast<u8*>(out->mNumbers.At(k));
+            u8* b = static_cast<u8*>(out->mNumbers.At(count - 1 - k));
+            std::memcpy(element, a, size);
+            std::memcpy(a, b, size);
+            std::memcpy(b, element, size);
         }
     }
     u32 again = 0;
@@ -298,15 +315,16 @@ bool ReadTreeField(CUndoReader* reader, bool backwards, const CRecordField& f, C
 // for a null snapshot); without, the snapshot is only stepped over.
 bool ReadTree(CUndoReader* reader, bool backwards, CRecord** out)
 {
-    const void* reference = nullptr;
+    u64 reference = 0;
     if (out)
         *out = nullptr;
-    if (!reader->ReadPtr(&reference))
+    if (!reader->ReadU64(&reference))
         return false;
-    if (!reference)
+    if (reference == 0)
         return true;
-    // Class objects live for the whole process, and the undo data never outlives it.
-    const CRecordClass* cls = static_cast<const CRecordClass*>(reference);
+    const CRecordClass* cls = FindRecordClass(u32(reference >> 32), u32(reference));
+    if (!cls)
+        return false;
     CRecord* record = nullptr;
     if (out) {
         record = NewRecord(cls);
@@ -321,8 +339,8 @@ bool ReadTree(CUndoReader* reader, bool backwards, CRecord** out)
             return false;
         }
     }
-    const void* again = nullptr;
-    if (!reader->ReadPtr(&again) || again != reference) {
+    u64 again = 0;
+    if (!reader->ReadU64(&again) || again != reference) {
         DeleteRecord(record);
         return false;
     }

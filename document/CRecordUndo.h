@@ -20,7 +20,8 @@
 //   sub-record replaced    tree snapshot of the old one, path, tree snapshot of the new one
 // path: u8 field, u32 0xFFFFFFFF, then for the record and each ancestor below the root
 // {u8 field index in the parent, u32 list index (0 for a sub-record)}, then u8 255.
-// Tree snapshot: the class reference (8 bytes, 0 for a null record), every field in order
+// Tree snapshot: the class reference (8 bytes: the class's family in the high half and its kind
+// in the low half; 0 for a null record; read back through FindRecordClass), every field in order
 // (integers and floats as the 8-byte slot, strings, array snapshots, nested tree snapshots,
 // lists as u32 count, the items' snapshots, u32 count), the class reference again.
 

@@ -61,10 +61,27 @@ bool CUndoReader::ReadString(LStr* text)
     return true;
 }
 
-bool CUndoReader::ReadPtr(const void** pointer)
+void CUndoService::AttachStream(CUndoStrm*)
 {
-    u64 bits = 0;
-    bool ok = ReadU64(&bits);
-    *pointer = reinterpret_cast<const void*>(uintptr_t(bits));
-    return ok;
+}
+
+u32 CUndoReader::NestedCount() const
+{
+    return 0;
+}
+
+void CUndoReader::ReplayNested(u32, u8) {}
+
+void CUndoService::BeginGroup(const LStr&) {}
+
+void CUndoService::EndGroup() {}
+
+void CUndoService::BeginComposite(LHandler*, CUndoReplay, const LStr& actionName, u8)
+{
+    BeginGroup(actionName);
+}
+
+void CUndoService::EndComposite()
+{
+    EndGroup();
 }

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class LHandler;
+
 // Replays one record: undo (redo == 0) reads the payload backwards and restores, redo (1)
 // reads it forwards and repeats. context is the record's context: for the record model's
 // records the holder (CRecordRoot) of the edited tree.
@@ -53,11 +55,12 @@ public:
     // Finishes the record; the writer is not used again.
     virtual void End() = 0;
 
+    // There is deliberately no pointer writer: records name classes by (family, kind) and
+    // replay functions and contexts by small ids, so nothing read back is ever used as an
+    // address.
     void WriteU8(u8 value) { Write(&value, 1); }
     void WriteU32(u32 value) { Write(&value, 4); }
     void WriteU64(u64 value) { Write(&value, 8); }
-    // 8 bytes; a reference valid while the program runs.
-    void WritePtr(const void* pointer) { WriteU64(u64(reinterpret_cast<uintptr_t>(pointer))); }
 
 protected:
     ~CUndoWriter() = default;
@@ -78,7 +81,13 @@ public:
     bool ReadU8(u8* value) { return Read(value, 1); }
     bool ReadU32(u32* value) { return Read(value, 4); }
     bool ReadU64(u64* value) { return Read(value, 8); }
-    bool ReadPtr(const void** pointer);
+
+    // The records nested in the payload of a composite step (CUndoService::BeginComposite),
+    // oldest first; 0 for every other record (the default).
+    virtual u32 NestedCount() const;
+    // Replays nested record index: undo (redo == 0) or redo (1). Nothing when index is out of
+    // range (the default).
+    virtual void ReplayNested(u32 index, u8 redo);
 
 protected:
     ~CUndoReader() = default;
@@ -95,6 +104,30 @@ public:
     // latest new one. Returns the writer, or null when nothing is to be written.
     virtual CUndoWriter* BeginEdit(CRecordRoot* holder, CUndoReplay replay, u8 change,
                                    u8 mode) = 0;
+    // Attaches a stream of the editing code (groups, composite steps; CUndoStrm.h) that found
+    // this service. A service without a ring of its own leaves the stream unattached, so that
+    // it records nothing.
+    virtual void AttachStream(CUndoStrm* stream);
+
+    // Groups: every record begun between BeginGroup and its EndGroup is kept inside one group
+    // record, undone newest first and redone oldest first as one step. Groups nest (an inner
+    // group is one record of the outer one; only the outermost keeps its action name). Inside
+    // a group no record merges, and an unchanged value edit still writes its payload. The
+    // defaults keep no groups: the records stay separate steps. Callers use CUndoGroup.
+    virtual void BeginGroup(const LStr& actionName);
+    virtual void EndGroup();
+    // A composite step: a group record that carries the caller's context and replay function,
+    // so that a repeated step can merge into it. The caller asks for kUndoMerge only when the
+    // step repeats the one before it on the same target; the service then may reopen its
+    // newest record when that is a composite with the same context and replay function, no
+    // record was written and nothing was undone or redone since: the reopened record keeps
+    // its first nested group and replaces any later one by this step's group. Otherwise (or
+    // with kUndoNewRecord) a new composite record starts. Its replay function replays the
+    // nested groups through CUndoReader::ReplayNested. The defaults make a plain group.
+    // Callers use CUndoCompositeStep.
+    virtual void BeginComposite(LHandler* context, CUndoReplay replay, const LStr& actionName,
+                                u8 mode);
+    virtual void EndComposite();
 
 protected:
     ~CUndoService() = default;

@@ -5,8 +5,11 @@
 class CRecordClass;
 class CRecordRoot;
 class CUndoFind;
+class CUndoQ;
 class CUndoReader;
+class CUndoRing;
 class CUndoService;
+class CUndoStrm;
 class CUndoWriter;
 struct CRecord;
 struct CRecordChange;

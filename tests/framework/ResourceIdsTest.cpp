@@ -12,6 +12,7 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TVXFFLT"}, // document types for opening
                   {"CST#", "TVXFFMT"}, // document types for Save As
                   {"CST#", "LRESCHECK"},
+                  {"CST#", "CUNDOQ"}, // undo and redo menu texts
               }),
               "");
 }
