@@ -8,4 +8,5 @@ app="$root/build/editor/tavrixset"
 if [ -x "$app" ]; then
   exec "$app" "$@"
 fi
-echo "Built everything into build/. The application shell does not exist yet, so there is nothing to start."
+echo "The build made no application at build/editor/tavrixset." >&2
+exit 1
