@@ -18,6 +18,14 @@
 // A backend's handle of one dictionary; null for none.
 using LPropHandle = void*;
 
+// Tag of the child constructor that only looks a child up, whatever the store's mode.
+struct LPropLookUp {};
+inline constexpr LPropLookUp kPropLookUp{};
+
+// The key of item index of a keyed list: the prefix followed by the index in decimal
+// ("a0", "s12").
+LStr IndexedKey(const char* prefix, u32 index);
+
 class LPropNode {
 public:
     // An empty node: no backend, no handle.
@@ -25,6 +33,9 @@ public:
     // The child under key of parent: created (or reused) when the parent's store is writable,
     // otherwise looked up; a missing child gives a node with a null handle.
     LPropNode(LPropNode& parent, const char* key);
+    // The child under key of parent, looked up only (never created, also in a writable
+    // store); a missing child gives a node with a null handle.
+    LPropNode(LPropNode& parent, const char* key, LPropLookUp);
     LPropNode(const LPropNode&) = delete;
     LPropNode& operator=(const LPropNode&) = delete;
     // Closes the handle through the backend.
@@ -48,6 +59,26 @@ public:
     // Store n bytes or a text under key, replacing what was there. A null text is "".
     void SetData(const char* key, const void* bytes, u32 n);
     void SetString(const char* key, const char* text);
+
+    // Numbers kept as text (the C locale's forms, whatever the process locale).
+    // The integers of the text under key, read one after another on the line: a "." after an
+    // integer skips the rest of its word ("2.5" reads as 2), and reading stops at the first
+    // word that is no integer or at maximum values. Each integer is taken modulo 2^32 and
+    // sign-extended. With null values only the count is given (up to 2147483647). -1 when key
+    // holds no text.
+    i32 ReadInts(const char* key, i64* values, u32 maximum);
+    // The numbers of the words of the text under key as strtod reads them, stopping at the
+    // first word that does not start with a number or at maximum values; null values as for
+    // ReadInts. -1 when key holds no text.
+    i32 ReadDoubles(const char* key, f64* values, u32 maximum);
+    // Stores every value in decimal followed by one blank ("3 -4 "; "" for n = 0).
+    void WriteInts(const char* key, const i64* values, u32 n);
+    // Stores every value as printf's "%-g" writes it, followed by one blank ("0.5 2 ").
+    void WriteDoubles(const char* key, const f64* values, u32 n);
+    // The first integer under key, or def when none can be read.
+    i64 ReadInt(const char* key, i64 def);
+    // WriteInts of one value ("7 ").
+    void WriteInt(const char* key, i64 value);
 
 protected:
     // The backend operations on the dictionary dict; a backend overrides them all (the root
