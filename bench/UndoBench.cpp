@@ -1,110 +1,208 @@
-// The undo queue on a small and on a large set: 10,000 edits (values of parts, and named
-// values added to and removed from their parameters), then as many undos as the 1 MiB ring
-// kept, then the same redos. Prints the time per edit, undo and redo for each set size; an
-// undo should cost about the same on both, since it touches only what its edit touched.
+// The undo queue on a small and on a large set (BenchSetBuilder.h): 10,000 edits made with the
+// set's editing functions (moves, memos, named values set and removed, IO assignments, wires),
+// then as many undos as the 1 MiB ring kept, then the same redos. Each set size runs several
+// times on a fresh document and queue; printed per operation are the mean of the median run
+// and of the worst run, and the slowest single operation. Then each kind of edit runs alone on
+// both sets. An undo should cost about the same on both, since it touches only what its edit
+// touched.
 
-#include "document/CRecord.h"
+#include "bench/BenchSetBuilder.h"
+
 #include "document/CRecordRoot.h"
 #include "document/CUndoQ.h"
 #include "document/RecordClasses.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
-class Holder : public CRecordRoot {
-public:
-    explicit Holder(CRecord* root) : CRecordRoot(root) {}
+using Clock = std::chrono::steady_clock;
+
+constexpr u32 kEdits = 10000;
+constexpr u32 kRuns = 5;
+
+double Micros(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The operations of one kind over one run.
+struct OpTimes {
+    u32 mCount = 0;
+    Clock::duration mTotal{};
+    Clock::duration mSlowest{};
+
+    void Add(Clock::duration d)
+    {
+        ++mCount;
+        mTotal += d;
+        mSlowest = std::max(mSlowest, d);
+    }
+    double MeanMicros() const { return mCount ? Micros(mTotal) / mCount : 0.0; }
 };
 
-CRecord* NewNamed(const char* name, const char* value)
+struct RunTimes {
+    OpTimes mEdits;
+    OpTimes mUndos;
+    OpTimes mRedos;
+};
+
+std::mt19937* gRng = nullptr; // the running trial's
+
+u32 Pick(u32 n)
 {
-    CRecord* item = NewRecord(FindRecordClass(kFamilyYUND, kKindPRAM));
-    SetStringField(item, nullptr, kParamName, LStr(name), false);
-    SetStringField(item, nullptr, kParamValue, LStr(value), false);
-    return item;
+    return std::uniform_int_distribution<u32>(0, n - 1)(*gRng);
 }
 
-// A part as a set holds it: id, type, memo, position, inputs and a few named values.
-CRecord* NewPart(u32 id)
+// The kinds of edit; k numbers the edit within its run.
+struct EditKind {
+    const char* mName;
+    void (*mEdit)(CRecord* set, CRecord* part, CUndoQ& queue, u32 k);
+};
+
+void Move(CRecord*, CRecord* part, CUndoQ& queue, u32)
 {
-    CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-    SetU32Field(part, nullptr, kPartId, id, false);
-    SetU32Field(part, nullptr, kPartType, FourCC("VCO0"), false);
-    SetStringField(part, nullptr, kPartMemo, LStr("oscillator"), false);
-    const i32 position[] = {i32(id % 50) * 40, i32(id / 50) * 30};
-    SetArrayField(part, nullptr, kPartPosition, position, 2, false);
-    LStr inputs[] = {LStr("440"), LStr("0.5"), LStr("1k")};
-    SetArrayField(part, nullptr, kPartInputs, inputs, 3, false);
-    CRecord* params = NewParamsRecord();
-    InsertListRecord(params, nullptr, kParamsItems, 0, NewNamed("ins", "2"));
-    InsertListRecord(params, nullptr, kParamsItems, 1, NewNamed("crv", "1"));
-    SetSubRecord(part, nullptr, kPartParams, params);
-    return part;
+    SetPartPos(part, &queue, CPartPos{i32(Pick(4000)), i32(Pick(3000))});
 }
 
-CRecord* NewSet(u32 parts)
-{
-    CRecord* root = NewDsgnRecord();
-    CRecord* set = GetSubRecord(root, kDsgnSet);
-    for (u32 i = 0; i < parts; ++i)
-        InsertListRecord(set, nullptr, kSetParts, i, NewPart(i + 1));
-    return root;
-}
+const EditKind kEditKinds[] = {
+    {"move", Move},
+    {"memo",
+     [](CRecord*, CRecord* part, CUndoQ& queue, u32 k) {
+         SetStringField(part, &queue, kPartMemo, LStr(std::to_string(k).c_str()), false);
+     }},
+    {"named value set or removed",
+     [](CRecord*, CRecord* part, CUndoQ& queue, u32 k) {
+         // Set and removed in turn; an empty value removes it where it was set.
+         const LStr value = (k / 5) % 2 ? LStr() : LStr(std::to_string(k).c_str());
+         SetParam(GetPartParams(part), &queue, "fnus", value);
+     }},
+    {"IO assignment",
+     [](CRecord*, CRecord* part, CUndoQ& queue, u32) {
+         SetPartIoAssign(&queue, part, "do", IoAssign{1, u8(Pick(16)), u8(Pick(8))});
+     }},
+    {"wire",
+     [](CRecord* set, CRecord* part, CUndoQ& queue, u32 k) {
+         const CRecord* from = GetListItem(set, kSetParts, Pick(GetListCount(set, kSetParts)));
+         const u32 inputs = GetArrayLength(part, kPartInputs);
+         const i32 route[3] = {i32(k % 30), 0, -i32(k % 20)};
+         if (!inputs)
+             return Move(set, part, queue, k);
+         ConnectParts(set, &queue, GetU32Field(from, kPartId), 0, GetU32Field(part, kPartId),
+                      Pick(inputs), route);
+     }},
+};
+constexpr u32 kKindCount = u32(std::size(kEditKinds));
+constexpr u32 kMix = kKindCount; // every kind in turn
 
-double Micros(std::chrono::steady_clock::duration d, u32 count)
+// kind: an index into kEditKinds, or kMix.
+RunTimes RunTrial(const BenchSetSize& size, u32 kind, u32 seed)
 {
-    return count ? std::chrono::duration<double, std::micro>(d).count() / count : 0.0;
-}
-
-void Run(u32 partCount, u32 edits)
-{
-    using Clock = std::chrono::steady_clock;
-    Holder holder(NewSet(partCount));
+    RunTimes times;
+    CRecordRoot holder(BuildBenchSet(size, 7));
     CUndoQ queue;
     CRecord* set = GetSubRecord(holder.Root(), kDsgnSet);
-    std::mt19937 rng(7);
-    auto pick = [&](u32 n) { return std::uniform_int_distribution<u32>(0, n - 1)(rng); };
+    std::mt19937 rng(seed);
+    gRng = &rng;
 
-    Clock::time_point start = Clock::now();
-    for (u32 k = 0; k < edits; ++k) {
-        CRecord* part = GetListItem(set, kSetParts, pick(partCount));
-        switch (k % 4) {
-        case 0:
-            SetU32Field(part, &queue, kPartId, 100000 + k, false);
-            break;
-        case 1:
-            SetStringField(part, &queue, kPartMemo, LStr(std::to_string(k).c_str()), false);
-            break;
-        case 2:
-            InsertListRecord(GetSubRecord(part, kPartParams), &queue, kParamsItems, 0,
-                             NewNamed("fnus", "3"));
-            break;
-        default:
-            DeleteListRecord(GetSubRecord(part, kPartParams), &queue, kParamsItems, 0);
-            break;
-        }
+    for (u32 k = 0; k < kEdits; ++k) {
+        const EditKind& edit = kEditKinds[kind == kMix ? k % kKindCount : kind];
+        CRecord* part = GetListItem(set, kSetParts, Pick(GetListCount(set, kSetParts)));
+        Clock::time_point start = Clock::now();
+        edit.mEdit(set, part, queue, k);
+        times.mEdits.Add(Clock::now() - start);
     }
-    Clock::duration editTime = Clock::now() - start;
+    for (;;) {
+        Clock::time_point start = Clock::now();
+        if (!queue.Undo())
+            break;
+        times.mUndos.Add(Clock::now() - start);
+    }
+    for (;;) {
+        Clock::time_point start = Clock::now();
+        if (!queue.Redo())
+            break;
+        times.mRedos.Add(Clock::now() - start);
+    }
+    gRng = nullptr;
+    return times;
+}
 
-    u32 undos = 0;
-    start = Clock::now();
-    while (queue.Undo())
-        ++undos;
-    Clock::duration undoTime = Clock::now() - start;
+// The runs of one operation, sorted by their mean.
+std::vector<OpTimes> Sorted(std::vector<OpTimes> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const OpTimes& a, const OpTimes& b) {
+        return a.MeanMicros() < b.MeanMicros();
+    });
+    return runs;
+}
 
-    u32 redos = 0;
-    start = Clock::now();
-    while (queue.Redo())
-        ++redos;
-    Clock::duration redoTime = Clock::now() - start;
+void Report(const char* what, const std::vector<OpTimes>& unsorted)
+{
+    std::vector<OpTimes> runs = Sorted(unsorted);
+    Clock::duration slowest{};
+    for (const OpTimes& r : runs)
+        slowest = std::max(slowest, r.mSlowest);
+    std::printf("  %-5s %6u per run: mean %7.2f us (median run), %7.2f us (worst run); "
+                "slowest one %8.1f us\n",
+                what, runs[runs.size() / 2].mCount, runs[runs.size() / 2].MeanMicros(),
+                runs.back().MeanMicros(), Micros(slowest));
+}
 
-    std::printf("%5u parts: %u edits %.2f us each; %u undos %.2f us each; %u redos %.2f us each\n",
-                partCount, edits, Micros(editTime, edits), undos, Micros(undoTime, undos), redos,
-                Micros(redoTime, redos));
+struct Trials {
+    std::vector<OpTimes> mEdits;
+    std::vector<OpTimes> mUndos;
+    std::vector<OpTimes> mRedos;
+};
+
+Trials RunTrials(const BenchSetSize& size, u32 kind, u32 runs)
+{
+    Trials trials;
+    for (u32 r = 0; r < runs; ++r) {
+        RunTimes times = RunTrial(size, kind, 100 + r);
+        trials.mEdits.push_back(times.mEdits);
+        trials.mUndos.push_back(times.mUndos);
+        trials.mRedos.push_back(times.mRedos);
+    }
+    return trials;
+}
+
+void RunMix(const char* name, const BenchSetSize& size)
+{
+    Trials trials = RunTrials(size, kMix, kRuns);
+    std::printf("%s set, %u parts, %u wires, every kind of edit in turn (%u runs):\n", name,
+                size.mParts, size.mWires, kRuns);
+    Report("edit", trials.mEdits);
+    Report("undo", trials.mUndos);
+    Report("redo", trials.mRedos);
+}
+
+double MedianMean(const std::vector<OpTimes>& runs)
+{
+    return Sorted(runs)[runs.size() / 2].MeanMicros();
+}
+
+// One kind of edit at a time: an undo or redo should cost about the same on both sets.
+void RunKinds()
+{
+    constexpr u32 kKindRuns = 3;
+    std::printf("One kind of edit per run, mean us per operation of the median of %u runs, "
+                "small set / large set:\n",
+                kKindRuns);
+    for (u32 kind = 0; kind < kKindCount; ++kind) {
+        Trials small = RunTrials(kBenchSmallSet, kind, kKindRuns);
+        Trials large = RunTrials(kBenchLargeSet, kind, kKindRuns);
+        std::printf("  %-27s edit %6.2f / %6.2f   undo %6.2f / %6.2f   redo %6.2f / %6.2f\n",
+                    kEditKinds[kind].mName, MedianMean(small.mEdits), MedianMean(large.mEdits),
+                    MedianMean(small.mUndos), MedianMean(large.mUndos),
+                    MedianMean(small.mRedos), MedianMean(large.mRedos));
+    }
 }
 
 } // namespace
@@ -112,8 +210,9 @@ void Run(u32 partCount, u32 edits)
 int main()
 {
     RegisterDocumentRecordClasses();
-    std::printf("Undo queue, 1 MiB ring in a temporary file\n");
-    Run(20, 10000);
-    Run(2000, 10000);
+    std::printf("Undo queue, 1 MiB ring in a temporary file; %u edits per run\n", kEdits);
+    RunMix("Small", kBenchSmallSet);
+    RunMix("Large", kBenchLargeSet);
+    RunKinds();
     return 0;
 }

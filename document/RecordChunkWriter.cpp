@@ -4,6 +4,8 @@
 #include "document/LChunkWriter.h"
 #include "document/RecordChunkTags.h"
 #include "document/RecordFamilies.h"
+#include "foundation/LBufStream.h"
+#include "foundation/LByteBuf.h"
 #include "foundation/LByteStream.h"
 #include "foundation/NumberText.h"
 
@@ -92,6 +94,18 @@ void WriteSubRecordChunk(LChunkWriter& parent, const CRecord* record, u8 field, 
     chunk.End();
 }
 
+// One record chunk at the stream's position, as the top of a file.
+void WriteTopChunk(LByteStream& stream, const CRecord* record)
+{
+    LChunkWriter top;
+    top.BeginTop(stream, record && record->mClass ? record->mClass->Family() : kFamilyYUND);
+    if (record && record->mClass)
+        WriteRecordBody(top, record);
+    else
+        top.WriteU32(kKindNullRecord);
+    top.End();
+}
+
 } // namespace
 
 void WriteRecordChunk(LChunkWriter& parent, const CRecord* record)
@@ -173,12 +187,19 @@ void WriteArrayChunk(LChunkWriter& parent, const CRecord* record, u8 field, u32 
 bool WriteRecordStream(LByteStream& stream, const CRecord* record)
 {
     stream.Flush();
-    LChunkWriter top;
-    top.BeginTop(stream, record && record->mClass ? record->mClass->Family() : kFamilyYUND);
-    if (record && record->mClass)
-        WriteRecordBody(top, record);
-    else
-        top.WriteU32(kKindNullRecord);
-    top.End();
+    // Built in memory and handed over in one write: every chunk end goes back to its header,
+    // and on a file stream each of those seeks would write a block back and read one in.
+    LByteBuf buffer;
+    {
+        LBufStream memory;
+        memory.InitOnHandle(buffer);
+        WriteTopChunk(memory, record);
+        if (!memory.HasError()) {
+            stream.Write(buffer.Data(), memory.Length());
+            return !stream.HasError();
+        }
+    }
+    // Out of memory: straight into the stream.
+    WriteTopChunk(stream, record);
     return !stream.HasError();
 }

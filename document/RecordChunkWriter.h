@@ -31,5 +31,6 @@ void WriteRecordBody(LChunkWriter& chunk, const CRecord* record);
 void WriteArrayChunk(LChunkWriter& parent, const CRecord* record, u8 field, u32 code,
                      u8 decimals);
 // Flushes the stream (its end becomes the current position) and writes one record chunk
-// there: how documents are saved and device files built. False when the stream has an error.
+// there, built in memory first and handed to the stream in one write: how documents are saved
+// and device files built. False when the stream has an error.
 bool WriteRecordStream(LByteStream& stream, const CRecord* record);

@@ -44,6 +44,12 @@ QEvent::Type QuitEventType()
     return type;
 }
 
+QEvent::Type WakeEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 class LoopAnchor;
 
 }  // namespace
@@ -57,6 +63,7 @@ struct PlatformRunLoopCore {
     std::atomic<bool> mServicePending{false};  // a service event is queued
     std::atomic<bool> mQuitRequested{false};
     std::atomic<bool> mEnded{false};      // the loop was destroyed
+    std::atomic<bool> mWakePending{false};  // a Wake no RunOnce has returned for yet
     std::vector<QEventLoop*> mRuns;       // loop thread only: running Run calls, innermost last
 };
 
@@ -98,6 +105,8 @@ protected:
                 mCore->mRuns.back()->quit();
             return true;
         }
+        if (e->type() == WakeEventType())
+            return true;  // only ends the dispatcher's wait; RunOnce reads mWakePending
         if (e->type() == QEvent::Timer) {
             // Other timer ids are RunOnce time-outs, which only wake the loop.
             if (static_cast<QTimerEvent*>(e)->timerId() == mNext.timerId())
@@ -191,12 +200,12 @@ void RequestService(PlatformRunLoopCore& core)
     QCoreApplication::postEvent(core.mAnchor, event);
 }
 
-void PostQuit(PlatformRunLoopCore& core)
+void PostToAnchor(PlatformRunLoopCore& core, QEvent::Type type)
 {
     std::lock_guard<std::mutex> lock(core.mMutex);
     if (!core.mAnchor)
         return;
-    QEvent* event = new (std::nothrow) QEvent(QuitEventType());
+    QEvent* event = new (std::nothrow) QEvent(type);
     if (event)
         QCoreApplication::postEvent(core.mAnchor, event);
 }
@@ -307,7 +316,12 @@ void PlatformRunLoop::Run()
 void PlatformRunLoop::RunOnce(uint32_t timeoutMs)
 {
     try {
-        if (timeoutMs == 0) {
+        // A wake that came before this call ends it without waiting. Its posted event alone
+        // cannot be relied on: the plain (non-glib) dispatcher may have taken the event's
+        // signal in the poll of an enclosing pass, and would then deliver the event here and
+        // go on waiting.
+        const bool woken = mCore->mWakePending.exchange(false);
+        if (timeoutMs == 0 || woken) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             return;
         }
@@ -316,6 +330,10 @@ void PlatformRunLoop::RunOnce(uint32_t timeoutMs)
         timeout.start(int(std::min<uint32_t>(timeoutMs, INT_MAX)), Qt::PreciseTimer,
                       mCore->mAnchor);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Woken during the wait: the plain dispatcher leaves the posted events that came with
+        // the wake for its next pass; handle them now.
+        if (mCore->mWakePending.exchange(false))
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
     } catch (...) {
     }
 }
@@ -323,12 +341,15 @@ void PlatformRunLoop::RunOnce(uint32_t timeoutMs)
 void PlatformRunLoop::Quit()
 {
     mCore->mQuitRequested.store(true);
-    PostQuit(*mCore);
+    PostToAnchor(*mCore, QuitEventType());
 }
 
 void PlatformRunLoop::Wake()
 {
-    RequestService(*mCore);
+    // One event until a RunOnce returns: a RunOnce that begins later sees the flag, one
+    // waiting now is ended by the event.
+    if (!mCore->mWakePending.exchange(true))
+        PostToAnchor(*mCore, WakeEventType());
 }
 
 PlatformRunLoopTimer::PlatformRunLoopTimer(Callback callback, void* context)

@@ -38,11 +38,13 @@ public:
     void Run();
     // Waits up to timeoutMs for events (a wake, a timer, anything posted to this thread) and
     // handles those that are ready, then returns; 0 handles what is ready without waiting.
-    // Loop thread only.
+    // Does not wait at all after a Wake that no RunOnce has returned for yet. Loop thread
+    // only.
     void RunOnce(uint32_t timeoutMs);
     // Ends the innermost Run; when none runs, the next Run returns at once. Any thread.
     void Quit();
-    // Makes a waiting RunOnce return. Any thread.
+    // Makes a waiting RunOnce return, or, when none waits, the next RunOnce return at once
+    // (a wake counts once: the RunOnce that returns after it uses it up). Any thread.
     void Wake();
 
 private:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -345,6 +346,75 @@ TEST(PlatformRunLoop, WakeEndsAWaitingRunOnce)
     loop->Wake();
     EXPECT_TRUE(worker.WaitEnded()) << "RunOnce did not return after Wake";
     thread.join();
+}
+
+// The order in which timer callbacks and RunOnce returns happened; -1 for what never did.
+struct Steps {
+    PlatformRunLoop* mLoop = nullptr;  // not owned
+    int mNext = 0;
+    int mReturned = -1;  // RunOnce returned
+    int mTimer = -1;     // the marker or guard timer fired
+
+    static void MarkTimer(void* context)
+    {
+        auto* steps = static_cast<Steps*>(context);
+        steps->mTimer = steps->mNext++;
+    }
+};
+
+TEST(PlatformRunLoop, WakeEarlierInTheSamePassMakesRunOnceReturnAtOnce)
+{
+    // The modal step's situation: a wake comes while the loop thread is busy in a pass, and a
+    // callback later in that pass runs RunOnce. The waker fires from the posted service event;
+    // the poll that follows takes the wake's signal; the waiter fires from the timer list of
+    // the same pass and finds the wake's event but no signal any more.
+    PlatformRunLoop* loop = PlatformRunLoop::Main();
+    Steps steps;
+    steps.mLoop = loop;
+    PlatformRunLoopTimer guard(Steps::MarkTimer, &steps);
+    PlatformRunLoopTimer waker(
+        [](void* c) {
+            // Long enough for the waiter's moment to pass, so that it is due in this pass.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            static_cast<Steps*>(c)->mLoop->Wake();
+        },
+        &steps);
+    PlatformRunLoopTimer waiter(
+        [](void* c) {
+            auto* s = static_cast<Steps*>(c);
+            s->mLoop->RunOnce(0x7FFFFFFF);  // only the wake or the guard ends this wait
+            s->mReturned = s->mNext++;
+            s->mLoop->Quit();
+        },
+        &steps);
+    ASSERT_TRUE(guard.Attach(loop));
+    ASSERT_TRUE(waker.Attach(loop));
+    ASSERT_TRUE(waiter.Attach(loop));
+    guard.ArmIn(kTimeBoxMs / 2);
+    waiter.ArmIn(50);
+    waker.ArmIn(0);
+    ASSERT_TRUE(RunBoxed(loop));
+    EXPECT_EQ(steps.mReturned, 0) << "RunOnce waited for the guard despite the wake";
+    EXPECT_EQ(steps.mTimer, -1);
+}
+
+TEST(PlatformRunLoop, AWakeEndsOneRunOnceOnly)
+{
+    PlatformRunLoop* loop = PlatformRunLoop::Main();
+    Steps steps;
+    steps.mLoop = loop;
+    PlatformRunLoopTimer marker(Steps::MarkTimer, &steps);
+    ASSERT_TRUE(marker.Attach(loop));
+    // Armed before the wake, so that its own service event is handled by the first RunOnce
+    // and cannot end the second one.
+    marker.ArmIn(50);
+    std::thread([&] { loop->Wake(); }).join();
+    loop->RunOnce(kTimeBoxMs);  // returns at once: the wake came first
+    // The wake is used up: this one waits for the marker (or, failing that, the time box).
+    loop->RunOnce(kTimeBoxMs);
+    steps.mReturned = steps.mNext++;
+    EXPECT_NE(steps.mTimer, -1) << "the second RunOnce returned without waiting";
+    EXPECT_LT(steps.mTimer, steps.mReturned);
 }
 
 TEST(PlatformRunLoop, TimerOfAnEndedLoopIsNeitherArmedNorAttached)

@@ -1,0 +1,141 @@
+// Saving and opening a large set (BenchSetBuilder.h: 2,000 parts, 4,000 wires, 16 IO units,
+// 200 programs, 50 switch groups): the document tree written as one record chunk through the
+// buffered file stream into a private temporary file, and the file read back into a new
+// document holder. Prints the file size and, for writing and for reading, the median and the
+// worst of several runs (each timing includes opening and closing the file). Before timing,
+// checks that the file reads back complete and writes again to the same bytes.
+
+#include "bench/BenchSetBuilder.h"
+
+#include "document/CRecordReader.h"
+#include "document/CRecordRoot.h"
+#include "document/RecordChunkWriter.h"
+#include "document/RecordClasses.h"
+#include "foundation/LBufForkStream.h"
+#include "foundation/LBufStream.h"
+#include "foundation/LByteBuf.h"
+#include "foundation/LTempFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr u32 kRuns = 15;
+
+double Millis(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+bool WriteFile(const char* url, const CRecord* root)
+{
+    LBufForkStream stream(url, kStreamWritable);
+    return WriteRecordStream(stream, root);
+}
+
+// A new document holder with the file's set; null unless the read was complete.
+std::unique_ptr<CRecordRoot> ReadFile(const char* url)
+{
+    auto holder = std::make_unique<CRecordRoot>(NewDsgnRecord());
+    LBufForkStream stream(url, kStreamReadOnly);
+    if (ReadRecordRoot(stream, *holder) != kRecordReadComplete)
+        return nullptr;
+    return holder;
+}
+
+std::vector<u8> FileBytes(const char* url)
+{
+    std::vector<u8> bytes;
+    LBufForkStream stream(url, kStreamReadOnly);
+    u8 block[4096];
+    for (;;) {
+        u64 count = sizeof block;
+        stream.Read(block, count);
+        if (count == 0)
+            break;
+        bytes.insert(bytes.end(), block, block + count);
+    }
+    return bytes;
+}
+
+bool SameAsFile(const CRecord* root, const std::vector<u8>& file)
+{
+    LByteBuf buffer;
+    {
+        LBufStream stream;
+        stream.InitOnHandle(buffer);
+        if (!WriteRecordStream(stream, root))
+            return false;
+    }
+    return buffer.Size() == file.size() &&
+           std::memcmp(buffer.Data(), file.data(), file.size()) == 0;
+}
+
+void Report(const char* what, std::vector<Clock::duration> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("  %-5s median %7.2f ms, worst %7.2f ms (%u runs)\n", what,
+                Millis(times[times.size() / 2]), Millis(times.back()), u32(times.size()));
+}
+
+} // namespace
+
+int main()
+{
+    RegisterDocumentRecordClasses();
+    CRecordRoot holder(BuildBenchSet(kBenchLargeSet, 7));
+    if (!holder.Root()) {
+        std::printf("the set could not be built\n");
+        return 1;
+    }
+    const BenchSetCounts counts = CountBenchSet(holder.Root());
+    LTimedTempFile file("setbench.txs", nullptr);
+    if (file.Failed()) {
+        std::printf("no temporary file\n");
+        return 1;
+    }
+    const char* url = file.Path().CStr();
+
+    if (!WriteFile(url, holder.Root())) {
+        std::printf("writing failed\n");
+        return 1;
+    }
+    const std::vector<u8> bytes = FileBytes(url);
+    std::unique_ptr<CRecordRoot> check = ReadFile(url);
+    const bool same = check && SameAsFile(check->Root(), bytes);
+    check.reset();
+    if (!same) {
+        std::printf("the file did not read back to the same set\n");
+        return 1;
+    }
+
+    std::vector<Clock::duration> writes;
+    std::vector<Clock::duration> reads;
+    for (u32 r = 0; r < kRuns; ++r) {
+        Clock::time_point start = Clock::now();
+        const bool written = WriteFile(url, holder.Root());
+        writes.push_back(Clock::now() - start);
+        start = Clock::now();
+        std::unique_ptr<CRecordRoot> read = ReadFile(url);
+        reads.push_back(Clock::now() - start);
+        if (!written || !read) {
+            std::printf("run %u failed\n", r);
+            return 1;
+        }
+    }
+
+    std::printf("Set file: %u parts, %u wires, %u IO units, %u programs (%u values), "
+                "%u switch groups, %u named values in parts; %zu bytes\n",
+                counts.mParts, counts.mWires, counts.mIoUnits, counts.mPrograms,
+                counts.mProgramValues, counts.mSwitchGroups, counts.mNamedValues, bytes.size());
+    Report("write", writes);
+    Report("read", reads);
+    return 0;
+}
