@@ -6,7 +6,13 @@ class CDspInPort;
 class CDspLfoState;
 class CDspModule;
 class CDspOutPort;
+class CDspPinHub;
 class CDspStatePort;
+class CSimContext;
+class CSimEngine;
 class CSimGraph;
+class CSimGraphPair;
+class CSimStateBinds;
+class CSimWiring;
 
 struct CDspVec;
