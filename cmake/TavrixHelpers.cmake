@@ -22,6 +22,16 @@ function(tavrix_library name)
   endif()
 endfunction()
 
+# tavrix_private_runtime_dir(<test>)
+# Gives a test its own XDG_RUNTIME_DIR (mode 0700), so the private temporary files of tests
+# running in parallel never meet, and the user's own runtime folder is never touched.
+function(tavrix_private_runtime_dir test)
+  set(dir ${CMAKE_BINARY_DIR}/test-runtime/${test})
+  file(MAKE_DIRECTORY ${dir})
+  file(CHMOD ${dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_RUNTIME_DIR=${dir}")
+endfunction()
+
 # tavrix_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [NO_GTEST_MAIN])
 # Builds one GoogleTest executable and registers it with CTest. Label "headless" marks
 # tests that need no display; the sanitizer run executes those. NO_GTEST_MAIN: the test
@@ -41,6 +51,7 @@ function(tavrix_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  tavrix_private_runtime_dir(${name})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
