@@ -1,20 +1,33 @@
 // MIDI in and audio out against a real sound system: a JACK server of our own with its dummy
 // driver, which runs in real time without sound hardware. A JACK MIDI port of the test sends
-// notes through the document's MIDI input; the drain runs on the main loop and plays a test
-// tone through the audio sink into the server, and what the server is given is checked.
+// notes through the document's MIDI input; the drain runs on the main loop and plays them on a
+// simulator engine whose audio output plays into the server, and what the server is given is
+// checked.
 //
 // The server has a name of its own (parallel runs and a user's server are not disturbed) and
 // ends with the test process. Every run of the main loop is time-boxed by a guard timer.
 
+#include "document/CRecord.h"
+#include "document/CRecordRoot.h"
+#include "document/CSetRecords.h"
+#include "document/PartTypes.h"
+#include "document/RecordClasses.h"
+#include "document/SetEditing.h"
+#include "foundation/LStr.h"
 #include "framework/LCFTimer.h"
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformChildProcess.h"
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 #include "simulator/CAudioSink.h"
+#include "simulator/CDspEnv.h"
+#include "simulator/CDspKbd.h"
+#include "simulator/CDspVca.h"
+#include "simulator/CDspVco.h"
 #include "simulator/CMidiClient.h"
 #include "simulator/CMidiInPort.h"
 #include "simulator/CMidiInQueue.h"
+#include "simulator/CSimEngine.h"
 #include "simulator/MidiInDrain.h"
 
 #include "AudioCaptureOutput.h"
@@ -24,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +44,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -80,26 +93,74 @@ bool RunMainBoxed()
     return !expired;
 }
 
-// Plays a sine of the held key's pitch (equal temperament, key 69 = 440 Hz) at half scale
-// while a key is held, silence otherwise: what the engine will do, reduced to a test.
-struct ToneRender {
-    std::atomic<int> mKey{-1};
-    f64 mPhase = 0;  // render thread
+// ---- The set: one voice path from the keyboard to the output ------------------------------
 
-    static f64 Hz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+// The envelope's inputs on its default 10 uF (k = 0.441 per ohm): attack through 1 k (a time
+// constant of 442 samples), decay through 2.2 k (971) to the sustain level, release through
+// 10 k (4411 samples, so the output is below one sample step some 0.65 s after the note off).
+constexpr const char* kAttack = "1k";
+constexpr const char* kDecay = "2.2k";
+constexpr const char* kSustainText = "0.5";
+constexpr f64 kSustain = 0.5;
+constexpr const char* kRelease = "10k";
 
-    static void Render(void* self, CAudioSink& sink, u32 frames)
+// KBD0 CV -> VCO0 CV, VCO0 AUDIO -> VCA0 AUDIO -> OUT0, KBD0 GATE -> ENV0 -> VCA0 CV, made
+// with the editing functions as the editor makes a set (defaults of every part type, fresh
+// ids, no undo). The oscillator plays its default triangle; the amplifier cubes the envelope,
+// so a held key sounds at kSustain^3 of full scale.
+class VoiceSet {
+public:
+    VoiceSet() : mHolder(NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS)))
     {
-        auto* t = static_cast<ToneRender*>(self);
-        const int key = t->mKey.load();
-        const f64 step = key < 0 ? 0 : 2 * kPi * Hz(key) / kRate;
-        for (u32 i = 0; i < frames; i++) {
-            const f32 lane = key < 0 ? 0.0f : f32(0.125 * std::sin(t->mPhase));
-            sink.Push(Splat(lane));  // four lanes: a sum of half scale
-            t->mPhase = std::fmod(t->mPhase + step, 2 * kPi);
-        }
+        CRecord* set = mHolder.Root();
+        const u32 out = Add(kPartTypeOUT0);
+        const u32 kbd = Add(kPartTypeKBD0);
+        const u32 vco = Add(kPartTypeVCO0);
+        const u32 env = Add(kPartTypeENV0);
+        const u32 vca = Add(kPartTypeVCA0);
+        CRecord* envPart = FindPart(set, env);
+        SetInput(envPart, CDspEnv::kA, kAttack);
+        SetInput(envPart, CDspEnv::kD, kDecay);
+        SetInput(envPart, CDspEnv::kS, kSustainText);
+        SetInput(envPart, CDspEnv::kR, kRelease);
+        mWired = ConnectParts(set, nullptr, kbd, CDspKbd::kCv, vco, CDspVco::kCv, nullptr) &&
+                 ConnectParts(set, nullptr, vco, CDspVco::kAudio, vca, CDspVca::kAudio, nullptr) &&
+                 ConnectParts(set, nullptr, vca, 0, out, 0, nullptr) &&
+                 ConnectParts(set, nullptr, kbd, CDspKbd::kGate, env, CDspEnv::kGate, nullptr) &&
+                 ConnectParts(set, nullptr, env, 0, vca, CDspVca::kCv, nullptr);
     }
+
+    const CRecord* Set() const { return mHolder.Root(); }
+    // Every part was made and every wire laid.
+    bool IsComplete() const { return mComplete && mWired; }
+
+private:
+    u32 Add(u32 type)
+    {
+        CRecord* set = mHolder.Root();
+        const i32 index = NewPartAt(set, nullptr, type, 40 * i32(GetListCount(set, kSetParts)), 0);
+        if (index < 0) {
+            mComplete = false;
+            return 0;
+        }
+        return GetU32Field(GetListItem(set, kSetParts, u32(index)), kPartId);
+    }
+    void SetInput(CRecord* part, u32 input, const char* text)
+    {
+        if (!part || input >= GetArrayLength(part, kPartInputs)) {
+            mComplete = false;
+            return;
+        }
+        const LStr value(text);
+        SetArrayItem(part, nullptr, kPartInputs, input, &value, false);
+    }
+
+    CRecordRoot mHolder;
+    bool mComplete = true;
+    bool mWired = false;
 };
+
+// ---- Notes from the MIDI input to the engine ----------------------------------------------
 
 struct Note {
     bool on;
@@ -114,10 +175,10 @@ std::ostream& operator<<(std::ostream& os, const Note& n)
 }
 
 // The document's part: a zero-delay run-loop timer on the main host, armed by the queue's wake
-// callback on the MIDI thread, drains the queue and plays the notes on the tone.
+// callback on the MIDI thread, drains the queue and plays the notes on the engine.
 struct MainDrain {
     CMidiInQueue* mQueue = nullptr;  // not owned
-    ToneRender* mTone = nullptr;     // not owned
+    CSimEngine* mEngine = nullptr;   // not owned
     LCFTimer mTimer{LRunLoopHost::Main(), this, &Fire};
     std::vector<Note> mNotes;  // main thread
     bool mOnMainThread = true;
@@ -135,45 +196,61 @@ struct MainDrain {
     {
         auto* d = static_cast<MainDrain*>(self);
         d->mNotes.push_back({true, key, velocity});
-        d->mTone->mKey = key;
+        d->mEngine->NoteOn(key, velocity);
     }
     static void Off(void* self, u8 key)
     {
         auto* d = static_cast<MainDrain*>(self);
         d->mNotes.push_back({false, key, 0});
-        int held = key;
-        d->mTone->mKey.compare_exchange_strong(held, -1);
+        d->mEngine->NoteOff(key);
     }
 };
 
-// What a stretch of output holds: its peak and the frequency its zero crossings give.
-struct Heard {
-    size_t mSamples = 0;
-    size_t mSilent = 0;  // samples that are exactly 0
-    f64 mPeak = 0;       // of |sample| / 2^31
-    f64 mHz = 0;
-};
+// ---- Listening -----------------------------------------------------------------------------
 
-Heard Listen(const std::vector<int32_t>& samples, size_t skip)
+// Equal temperament, key 69 = 440 Hz: the keyboard's 1 V per octave with key 60 at 0 V, and
+// the oscillator's 440 Hz at 0.75 V.
+f64 KeyHz(int key)
 {
-    Heard h;
-    int lastSign = 0;
-    size_t crossings = 0;
-    for (size_t i = skip; i < samples.size(); i++) {
-        const int32_t s = samples[i];
-        h.mSamples++;
-        if (s == 0) {
-            h.mSilent++;
-            continue;
-        }
-        h.mPeak = std::max(h.mPeak, std::fabs(f64(s)) / 2147483648.0);
-        const int sign = s > 0 ? 1 : -1;
-        if (lastSign != 0 && sign != lastSign)
-            crossings++;
-        lastSign = sign;
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
+
+// Samples as fractions of full scale.
+std::vector<f64> Scaled(const std::vector<int32_t>& samples, size_t from, size_t count)
+{
+    std::vector<f64> x;
+    for (size_t i = from; i < samples.size() && i < from + count; i++)
+        x.push_back(f64(samples[i]) / 2147483648.0);
+    return x;
+}
+
+f64 Peak(const std::vector<f64>& x, size_t from, size_t to)
+{
+    f64 peak = 0;
+    for (size_t i = from; i < to && i < x.size(); i++)
+        peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+size_t ZeroCount(const std::vector<f64>& x)
+{
+    return size_t(std::count(x.begin(), x.end(), 0.0));
+}
+
+// The power of x at hz (Goertzel's recurrence over the Hann-windowed samples); only ratios of
+// two such powers over the same samples are meaningful.
+f64 PowerAt(const std::vector<f64>& x, f64 hz)
+{
+    const f64 coeff = 2 * std::cos(2 * kPi * hz / kRate);
+    const f64 n = f64(x.size());
+    f64 s1 = 0, s2 = 0;
+    for (size_t i = 0; i < x.size(); i++) {
+        const f64 w = 0.5 - 0.5 * std::cos(2 * kPi * f64(i) / n);
+        const f64 s = w * x[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s;
     }
-    h.mHz = h.mSamples ? f64(crossings) / 2 * kRate / f64(h.mSamples) : 0;
-    return h;
+    return s1 * s1 + s2 * s2 - coeff * s1 * s2;
 }
 
 // A JACK MIDI source of the test (RtMidi's JACK API) named "<client>:<port>".
@@ -244,7 +321,7 @@ void CountChange(u32 notification, void* count)
 
 }  // namespace
 
-TEST_F(MidiAudioJack, NotesFromAJackPortPlayAToneThatFollowsThem)
+TEST_F(MidiAudioJack, NotesFromAJackPortPlayAVoiceOfTheEngineIntoTheServer)
 {
     CMidiClient client("TavrixSet");
     ASSERT_TRUE(client.IsValid()) << client.ErrorText();
@@ -253,9 +330,15 @@ TEST_F(MidiAudioJack, NotesFromAJackPortPlayAToneThatFollowsThem)
     ASSERT_TRUE(client.AddListener(&changes, &CountChange));
 
     TestKeys keys("TavrixTestKeys", "keys");
-    ToneRender tone;
+    AudioCapture capture;
+    CaptureFactoryScope factory(&capture, kPlatformAudioJack);
+    VoiceSet set;
+    ASSERT_TRUE(set.IsComplete());
+    CSimEngine engine;
+    engine.Rebuild(set.Set());
+
     MainDrain drain;
-    drain.mTone = &tone;
+    drain.mEngine = &engine;
     CMidiInQueue queue(nullptr);
     drain.mQueue = &queue;
     // The only source is taken whatever the preference names.
@@ -266,29 +349,36 @@ TEST_F(MidiAudioJack, NotesFromAJackPortPlayAToneThatFollowsThem)
     EXPECT_STREQ(queue.Port()->SourceName(), "TavrixTestKeys:keys");
     EXPECT_TRUE(queue.Port()->IsOnline());
 
-    AudioCapture capture;
-    CaptureFactoryScope factory(&capture, kPlatformAudioJack);
-    CAudioSink sink;
-    ASSERT_TRUE(sink.Open(&tone, &ToneRender::Render)) << sink.ErrorText();
-    EXPECT_EQ(sink.Output()->SampleRate(), 44100u);
-    const size_t settle = 2 * size_t(sink.Output()->MaxFrames());  // blocks under way at a change
-    const size_t window = settle + 8192;
-    ASSERT_TRUE(sink.Start()) << sink.ErrorText();
+    ASSERT_TRUE(engine.Start()) << engine.SinkErrorText();
+    ASSERT_NE(engine.Sink().Output(), nullptr);
+    EXPECT_EQ(engine.Sink().Output()->SampleRate(), 44100u);
+    // Blocks under way when a note is played may have been rendered before it.
+    const size_t settle = 2 * size_t(engine.Sink().Output()->MaxFrames());
+    // A held key is heard once the attack and the decay have settled (some 4.6 decay time
+    // constants), over 8192 samples (a Goertzel resolution of 5.4 Hz).
+    constexpr size_t kEnvelopeSettle = 4608;
+    constexpr size_t kToneFrames = kEnvelopeSettle + 8192;
+    constexpr size_t kChunk = 1024;
+    constexpr size_t kReleaseFrames = 40 * kChunk;  // 0.93 s: past the end of the release
 
-    // The script, one step per poll of the main loop: each note is sent, then awaited in the
-    // drain, then the output after it is heard.
+    // The script, one step per poll of the main loop: each step's messages are sent, the note
+    // is awaited in the drain, then the output after it is kept.
+    enum class Expect { kSilence, kTone, kRelease };
     struct Step {
         std::vector<std::vector<u8>> send;
-        Note awaited;
-        int expectKey;  // the pitch to hear afterwards; -1 silence
+        std::optional<Note> awaited;  // none: the output is kept at once
+        Expect expect;
+        int key;  // of kTone
+        size_t frames;
     };
     const Step steps[] = {
-        {{{0x91, 69, 100}, {0x90, 69, 100}}, {true, 69, 100}, 69},  // channel 2 is ignored
-        {{{0x90, 69, 0}}, {false, 69, 0}, -1},
-        {{{0x90, 81, 100}}, {true, 81, 100}, 81},
-        {{{0x80, 81, 64}}, {false, 81, 0}, -1},
+        {{}, std::nullopt, Expect::kSilence, 0, 8192},  // before any note
+        {{{0x91, 69, 100}, {0x90, 69, 100}}, Note{true, 69, 100}, Expect::kTone, 69, kToneFrames},
+        {{{0x90, 69, 0}}, Note{false, 69, 0}, Expect::kRelease, 0, kReleaseFrames},
+        {{{0x90, 81, 100}}, Note{true, 81, 100}, Expect::kTone, 81, kToneFrames},
+        {{{0x80, 81, 64}}, Note{false, 81, 0}, Expect::kRelease, 0, kReleaseFrames},
     };
-    std::vector<Heard> heard;
+    std::vector<std::vector<int32_t>> heard;
     size_t step = 0;
     bool sent = false, arrived = false;
     std::function<void()> poll;
@@ -306,14 +396,15 @@ TEST_F(MidiAudioJack, NotesFromAJackPortPlayAToneThatFollowsThem)
                 keys.Send(m);
             sent = true;
         } else if (!arrived) {
-            if (!drain.mNotes.empty() && drain.mNotes.back() == s.awaited) {
+            if (!s.awaited || (!drain.mNotes.empty() && drain.mNotes.back() == *s.awaited)) {
                 arrived = true;
                 capture.ClearSamples();
             }
         } else {
-            const std::vector<int32_t> samples = capture.WaitForSamples(window, 0);
+            std::vector<int32_t> samples = capture.WaitForSamples(settle + s.frames, 0);
             if (!samples.empty()) {
-                heard.push_back(Listen(samples, settle));
+                samples.erase(samples.begin(), samples.begin() + long(settle));
+                heard.push_back(std::move(samples));
                 step++;
                 sent = arrived = false;
             }
@@ -324,27 +415,56 @@ TEST_F(MidiAudioJack, NotesFromAJackPortPlayAToneThatFollowsThem)
     const bool finished = RunMainBoxed();
     pollTimer.Invalidate();
     queue.Close();
-    sink.Close();
+    engine.Stop();
 
     ASSERT_TRUE(finished) << "the script stopped at step " << step << " (sent " << sent
                           << ", arrived " << arrived << ", notes " << drain.mNotes.size()
                           << ", frames " << capture.Frames() << ")";
     const std::vector<Note> expected = {
         {true, 69, 100}, {false, 69, 0}, {true, 81, 100}, {false, 81, 0}};
-    EXPECT_EQ(drain.mNotes, expected);
+    EXPECT_EQ(drain.mNotes, expected) << "channel 2 is not ignored, or a note went missing";
     EXPECT_TRUE(drain.mOnMainThread);
     ASSERT_EQ(heard.size(), std::size(steps));
     for (size_t i = 0; i < heard.size(); i++) {
         SCOPED_TRACE(testing::Message() << "after step " << i);
-        const Heard& h = heard[i];
-        if (steps[i].expectKey < 0) {
-            EXPECT_EQ(h.mSilent, h.mSamples) << "not silent after the note off";
-        } else {
-            // A sine of half scale: no sample is 0 for long, and the peak is near 0.5.
-            EXPECT_LT(h.mSilent, h.mSamples / 100) << "silent while a key is held";
-            EXPECT_NEAR(h.mPeak, 0.5, 0.01);
-            const f64 hz = ToneRender::Hz(steps[i].expectKey);
-            EXPECT_NEAR(h.mHz, hz, hz * 0.02) << "the tone does not follow the key";
+        const Step& s = steps[i];
+        switch (s.expect) {
+        case Expect::kSilence: {
+            const std::vector<f64> x = Scaled(heard[i], 0, s.frames);
+            EXPECT_EQ(ZeroCount(x), x.size()) << "not silent before any note";
+            break;
+        }
+        case Expect::kTone: {
+            const std::vector<f64> x = Scaled(heard[i], kEnvelopeSettle, s.frames);
+            // A triangle crosses 0 between samples; an exact 0 now and then at most.
+            EXPECT_LT(ZeroCount(x), x.size() / 100) << "silent while a key is held";
+            const f64 level = kSustain * kSustain * kSustain;
+            EXPECT_NEAR(Peak(x, 0, x.size()), level, level * 0.1) << "not at the sustain level";
+            // The key's frequency is far stronger than a quarter tone either side of it
+            // (2.4 Goertzel bins away: outside the Hann window's main lobe).
+            const f64 hz = KeyHz(s.key);
+            const f64 at = PowerAt(x, hz);
+            const f64 below = PowerAt(x, hz * std::pow(2.0, -1.0 / 24));
+            const f64 above = PowerAt(x, hz * std::pow(2.0, 1.0 / 24));
+            EXPECT_GT(at, 10 * below) << "the tone is lower than key " << s.key;
+            EXPECT_GT(at, 10 * above) << "the tone is higher than key " << s.key;
+            break;
+        }
+        case Expect::kRelease: {
+            const std::vector<f64> x = Scaled(heard[i], 0, s.frames);
+            // The release is a decay, not a cut: still sounding after the settle, never rising
+            // from one stretch of 1024 samples (a few periods) to the next, silent at the end.
+            std::vector<f64> peaks;
+            for (size_t at = 0; at + kChunk <= x.size(); at += kChunk)
+                peaks.push_back(Peak(x, at, at + kChunk));
+            ASSERT_EQ(peaks.size(), s.frames / kChunk);
+            EXPECT_GT(peaks.front(), 1e-3) << "cut off at the note off instead of released";
+            for (size_t c = 1; c < peaks.size(); c++)
+                EXPECT_LE(peaks[c], peaks[c - 1]) << "the release rises at stretch " << c;
+            EXPECT_EQ(peaks.back(), 0.0)
+                << "still sounding " << s.frames << " samples after the note off";
+            break;
+        }
         }
     }
     client.RemoveListener(&changes, &CountChange);
@@ -388,6 +508,7 @@ int main(int argc, char** argv)
     PlatformCoreApp app(argc, argv);
     if (!app.IsValid())
         return 1;
+    RegisterDocumentRecordClasses();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
