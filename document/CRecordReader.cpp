@@ -226,6 +226,12 @@ CRecord* CRecordReader::ReadNewRecord(LChunkReader& chunk, u32 kind)
     const CRecordClass* cls = ClassFor(family, kind, nullptr, kNoField);
     if (!cls)
         return nullptr;
+    return ReadFresh(chunk, cls, family, kind);
+}
+
+CRecord* CRecordReader::ReadFresh(LChunkReader& chunk, const CRecordClass* cls, u32 family,
+                                  u32 kind)
+{
     CRecord* record = NewRecord(cls);
     if (!record) {
         MarkDamaged();
@@ -424,16 +430,10 @@ CSubRecordReadResult CRecordReader::ReadSubRecordChunk(LChunkReader& chunk, CRec
     const CRecordClass* cls = ClassFor(family, kind, record, field);
     CRecord* fresh = nullptr;
     if (cls) {
-        fresh = NewRecord(cls);
-        if (!fresh) {
-            MarkDamaged();
-            return kSubRecordFatal;
-        }
         // Read while detached: the attach notices then announce the finished record.
-        if (IsClass(cls, family, kind) && !ReadRecordBody(inner, fresh)) {
-            DeleteRecord(fresh);
+        fresh = ReadFresh(inner, cls, family, kind);
+        if (!fresh)
             return kSubRecordFatal;
-        }
     } else if (!f.IsOptional()) {
         return kSubRecordUnchanged;
     }
@@ -462,15 +462,9 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
         const CRecordClass* cls = ClassFor(family, kind, record, field);
         CRecord* fresh = nullptr;
         if (cls) {
-            fresh = NewRecord(cls);
-            if (!fresh) {
-                MarkDamaged();
+            fresh = ReadFresh(item, cls, family, kind);
+            if (!fresh)
                 return false;
-            }
-            if (IsClass(cls, family, kind) && !ReadRecordBody(item, fresh)) {
-                DeleteRecord(fresh);
-                return false;
-            }
         } else if (!f.IsOptional()) {
             continue; // an unknown class in a fixed list is skipped
         }

@@ -98,6 +98,10 @@ public:
     bool IsDamaged() const;
 
 private:
+    // A new detached record of cls, its body read from chunk when cls is the chunk's own
+    // family and kind; null, with nothing left over, when construction fails (damage marked)
+    // or the body read fails.
+    CRecord* ReadFresh(LChunkReader& chunk, const CRecordClass* cls, u32 family, u32 kind);
     // present: one flag per field, set for each value read.
     void ReadValuesChunk(LChunkReader& chunk, CRecord* record, u8* present);
     // False when out of memory.

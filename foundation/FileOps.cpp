@@ -44,6 +44,19 @@ u32 CreateStatus(Fs status)
     return IsBadPath(status) ? kBadPath : kOtherError;
 }
 
+// The item at url itself (a final link not followed): kDone with its POSIX path and info, else
+// the status to report.
+u32 StatUrl(const char* url, LStr& path, PlatformItemInfo& info)
+{
+    path = VolumeUrlToPosixPath(url);
+    if (path.IsEmpty())
+        return kBadPath;
+    Fs status = PlatformStat(path.CStr(), info, false);
+    if (status != Fs::kOk)
+        return IsBadPath(status) ? kBadPath : kOtherError;
+    return kDone;
+}
+
 // Runs create on the URL, and in mode 2 on numbered forms of it while the name is taken;
 // acceptExisting decides mode 0's answer for an existing item at the POSIX path.
 template <class Create, class AcceptExisting>
@@ -103,22 +116,17 @@ void DeleteFile(LFileResult& result, const char* url)
 {
     result.mFlag = 0;
     result.mPath = LStr(url);
-    LStr path = VolumeUrlToPosixPath(url);
-    if (path.IsEmpty()) {
-        result.mStatus = kBadPath;
-        return;
-    }
+    LStr path;
     PlatformItemInfo info;
-    Fs status = PlatformStat(path.CStr(), info, false);
-    if (status != Fs::kOk) {
-        result.mStatus = IsBadPath(status) ? kBadPath : kOtherError;
+    if (u32 status = StatUrl(url, path, info); status != kDone) {
+        result.mStatus = status;
         return;
     }
     if (info.mKind == PlatformItemKind::kFolder) {
         result.mStatus = kOtherError;
         return;
     }
-    status = PlatformUnlink(path.CStr());
+    Fs status = PlatformUnlink(path.CStr());
     result.mStatus = status == Fs::kOk ? kDone : IsBadPath(status) ? kBadPath : kOtherError;
 }
 
@@ -129,20 +137,15 @@ void ResolveAliasFile(LAliasResult& result, const char* url)
     result.mPath = LStr(url);
     if ((gSysEnv.mAliasAnswer & 1) == 0)
         return;
-    LStr path = VolumeUrlToPosixPath(url);
-    if (path.IsEmpty()) {
-        result.mStatus = kBadPath;
-        return;
-    }
+    LStr path;
     PlatformItemInfo info;
-    Fs status = PlatformStat(path.CStr(), info, false);
-    if (status != Fs::kOk) {
-        result.mStatus = IsBadPath(status) ? kBadPath : kOtherError;
+    if (u32 status = StatUrl(url, path, info); status != kDone) {
+        result.mStatus = status;
         return;
     }
     bool isLink = info.mKind == PlatformItemKind::kLink;
     std::string target;
-    status = PlatformRealPath(path.CStr(), target);
+    Fs status = PlatformRealPath(path.CStr(), target);
     if (status != Fs::kOk) {
         // Only a link can have a missing target; a loop of links is some other error.
         result.mStatus = isLink && (status == Fs::kNotFound || status == Fs::kNotFolder)

@@ -94,18 +94,8 @@ void LBufForkStream::SeekToEnd()
 
 void LBufForkStream::Write(const void* bytes, u64 count)
 {
-    if (HasError())
+    if (!MayWrite(count))
         return;
-    if (!IsWritable()) {
-        SetError(kStreamErrNotWritable);
-        return;
-    }
-    if (count == 0)
-        return;
-    if (count > ~u64(0) - mPosition) {
-        SetError(kStreamErrWrite);
-        return;
-    }
     const u8* source = static_cast<const u8*>(bytes);
     u64 remaining = count;
     while (remaining > 0) {

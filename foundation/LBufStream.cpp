@@ -82,18 +82,8 @@ void LBufStream::Read(void* destination, u64& count)
 
 void LBufStream::Write(const void* bytes, u64 count)
 {
-    if (HasError())
+    if (!MayWrite(count))
         return;
-    if (!IsWritable()) {
-        SetError(kStreamErrNotWritable);
-        return;
-    }
-    if (count == 0)
-        return;
-    if (count > ~u64(0) - mPosition) {
-        SetError(kStreamErrWrite);
-        return;
-    }
     u64 need = mPosition + count;
 
     if (mArray) {

@@ -51,6 +51,26 @@ public:
     }
 
 protected:
+    // The checks every write makes before touching the medium: false after an error, on a
+    // read-only stream (recording kStreamErrNotWritable), for nothing to write, and for a
+    // count that would carry the position past the largest u64 (recording kStreamErrWrite).
+    bool MayWrite(u64 count)
+    {
+        if (HasError())
+            return false;
+        if (!IsWritable()) {
+            SetError(kStreamErrNotWritable);
+            return false;
+        }
+        if (count == 0)
+            return false;
+        if (count > ~u64(0) - mPosition) {
+            SetError(kStreamErrWrite);
+            return false;
+        }
+        return true;
+    }
+
     u64 mPosition = 0;
     u32 mMode;
     u32 mError = kStreamErrNone;

@@ -64,13 +64,7 @@ void LForkStream::Read(void* destination, u64& count)
 
 void LForkStream::Write(const void* bytes, u64 count)
 {
-    if (HasError())
-        return;
-    if (!IsWritable()) {
-        SetError(kStreamErrNotWritable);
-        return;
-    }
-    if (count == 0)
+    if (!MayWrite(count))
         return;
     u64 done = 0;
     if (mFile.PWrite(mPosition, bytes, count, done) != kPlatformFileOk)

@@ -2,7 +2,48 @@
 
 // Forward declarations of the framework classes, for headers that only name them.
 
+class AppDelegate;
 class CExtCmd;
+class CMacAsyncSignal;
+class CMacMainLoop;
+class CMacTimerPool;
+class CMacTimerRec;
+class CMainLoopBase;
+class LAppFileInfo;
+class LApplication;
+class LAsyncLoop;
+class LAsyncMainEntry;
+class LAsyncSignal;
+class LAsyncTimer;
+class LAsyncTimerQueue;
+class LCFTimer;
+class LDisplayList;
+class LHandleLocker;
 class LHandler;
+class LKeyboard;
+class LLineReader;
+class LMainLoopDelegate;
+class LMainLoopMouse;
+class LMainLoopWindows;
+class LMouse;
+class LResBlob;
+class LResChain;
+class LResFile;
+class LResHandle;
+class LResRequest;
+class LResSource;
+class LRunLoopHost;
+class LSpecialFolders;
+class LStrListHolder;
+class LStrListRes;
+class LTextRes;
+class LTimer;
 
+struct CLPoint;
+struct CLRect;
+struct LAppLayerHooks;
 struct LEvent;
+struct LNativePoint;
+struct LNativeRect;
+struct LResId;
+struct LTimerWakeHook;

@@ -90,6 +90,13 @@ public:
     virtual const char* ErrorText() const = 0;
 };
 
+// The checks every output's Open makes before it touches a device: kPlatformAudioAlreadyOpen
+// when isOpen, kPlatformAudioBadFormat for a render function or stream format that no output
+// takes (see the result codes), else kPlatformAudioOk. error gets the message of a failure.
+// Owner's thread.
+PlatformAudioResult PlatformCheckAudioOpen(bool isOpen, const PlatformAudioStreamSpec& spec,
+                                           PlatformAudioRenderFn render, std::string& error);
+
 // One output device of the system.
 struct PlatformAudioDevice {
     std::string mName;

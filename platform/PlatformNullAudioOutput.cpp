@@ -58,15 +58,9 @@ PlatformAudioResult PlatformNullAudioOutput::Open(const PlatformAudioStreamSpec&
                                                   PlatformAudioRenderFn render, void* context)
 {
     mError.clear();
-    if (mOpen) {
-        mError = "The audio output is already open.";
-        return kPlatformAudioAlreadyOpen;
-    }
-    if (!render || spec.mChannels == 0 || spec.mChannels > 64 || spec.mFramesPerBlock > 65536 ||
-        spec.mSampleRate > 1000000) {
-        mError = "Unsupported audio format.";
-        return kPlatformAudioBadFormat;
-    }
+    if (PlatformAudioResult r = PlatformCheckAudioOpen(mOpen, spec, render, mError);
+        r != kPlatformAudioOk)
+        return r;
     const uint32_t rate = spec.mSampleRate ? spec.mSampleRate : 44100;
     const uint32_t block = spec.mFramesPerBlock ? spec.mFramesPerBlock : 512;
     try {

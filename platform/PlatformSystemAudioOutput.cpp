@@ -208,15 +208,9 @@ PlatformAudioResult PlatformSystemAudioOutput::Open(const PlatformAudioStreamSpe
                                                     PlatformAudioRenderFn render, void* context)
 {
     mError.clear();
-    if (mRt) {
-        mError = "The audio output is already open.";
-        return kPlatformAudioAlreadyOpen;
-    }
-    if (!render || spec.mChannels == 0 || spec.mChannels > 64 || spec.mFramesPerBlock > 65536 ||
-        spec.mSampleRate > 1000000) {
-        mError = "Unsupported audio format.";
-        return kPlatformAudioBadFormat;
-    }
+    if (PlatformAudioResult r = PlatformCheckAudioOpen(mRt != nullptr, spec, render, mError);
+        r != kPlatformAudioOk)
+        return r;
     mRender = render;
     mContext = context;
 

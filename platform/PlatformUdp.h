@@ -4,8 +4,8 @@
 // that PlatformUdpOpen made; every failure is one of the small codes below and errno never
 // leaves this file. Sockets are closed on exec.
 //
-// Linux stands in for the original's socket options: a socket is bound to an interface with
-// SO_BINDTODEVICE, at its making (before bind); IPv4 datagrams report their receiving
+// A socket is bound to an interface with SO_BINDTODEVICE at its making (before bind), so that
+// it sends and receives on that interface only; IPv4 datagrams report their receiving
 // interface and destination address through IP_PKTINFO.
 
 #include <cstdint>

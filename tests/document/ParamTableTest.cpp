@@ -90,7 +90,7 @@ protected:
         EXPECT_EQ(GetU32Field(mTable, kParamTableShownCols), GetU32Field(mTable, kParamTableCols));
     }
 
-    GroupUndoQueue mQueue;
+    rectest::UndoQueue mQueue;
     rectest::Holder mHolder{NewPrefRecord()};
     CRecord* mTable = GetSubRecord(mHolder.Root(), kPrefMenuKeys);
 };

@@ -37,62 +37,8 @@ inline void NamedDumpInto(std::string& out, const CRecord* record)
         const CRecordField& f = record->mClass->Field(i);
         if (!f.IsNamed())
             continue;
-        u8 field = u8(i);
         out += std::string(FourCCToString(f.mCode).CStr()) + "=";
-        switch (f.mKind) {
-        case kFieldFloat:
-            out += std::to_string(GetFloatField(record, field));
-            break;
-        case kFieldString:
-            out += "\"" + std::string(GetStringField(record, field).CStr()) + "\"";
-            break;
-        case kFieldArray: {
-            out += "[";
-            u32 n = GetArrayLength(record, field);
-            const void* data = GetArrayData(record, field);
-            for (u32 k = 0; k < n; ++k) {
-                if (k)
-                    out += " ";
-                switch (f.mArrayType) {
-                case kArrayString:
-                    out += static_cast<const LStr*>(data)[k].CStr();
-                    break;
-                case kArrayU8:
-                    out += std::to_string(static_cast<const u8*>(data)[k]);
-                    break;
-                case kArrayFloat:
-                    out += std::to_string(static_cast<const f32*>(data)[k]);
-                    break;
-                case kArrayU32:
-                    out += std::to_string(static_cast<const u32*>(data)[k]);
-                    break;
-                default:
-                    out += std::to_string(static_cast<const i32*>(data)[k]);
-                    break;
-                }
-            }
-            out += "]";
-            break;
-        }
-        case kFieldRecord:
-            NamedDumpInto(out, GetSubRecord(record, field));
-            break;
-        case kFieldList:
-            out += "(";
-            for (u32 k = 0; k < GetListCount(record, field); ++k) {
-                if (k)
-                    out += " ";
-                NamedDumpInto(out, GetListItem(record, field, k));
-            }
-            out += ")";
-            break;
-        case kFieldI32:
-            out += std::to_string(GetI32Field(record, field));
-            break;
-        default:
-            out += std::to_string(GetU32Field(record, field));
-            break;
-        }
+        rectest::DumpValueInto(out, record, u8(i), NamedDumpInto);
         out += ";";
     }
     out += "}";

@@ -1,9 +1,9 @@
 #pragma once
 
 // Shared fixtures of the record model tests: a holder, a listener that logs notices, a dump of
-// a tree as text, and a small in-memory undo queue that answers "CUndoStrm_Find" and serves
+// a tree as text, and an in-memory undo queue that answers "CUndoStrm_Find" and serves
 // CUndoService the way the document's queue does (merging into the newest record with skip
-// writes, replaying backwards for undo and forwards for redo).
+// writes, groups and composite steps, replaying backwards for undo and forwards for redo).
 
 #include "document/CRecord.h"
 #include "document/CRecordRoot.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,6 +77,67 @@ private:
     CRecordRoot* mHolder; // not owned
 };
 
+// One field's value as text; sub-records and list items go through dumpRecord.
+inline void DumpValueInto(std::string& out, const CRecord* record, u8 field,
+                          void (*dumpRecord)(std::string&, const CRecord*))
+{
+    const CRecordField& f = record->mClass->Field(field);
+    switch (f.mKind) {
+    case kFieldFloat:
+        out += std::to_string(GetFloatField(record, field));
+        break;
+    case kFieldString:
+        out += "\"" + std::string(GetStringField(record, field).CStr()) + "\"";
+        break;
+    case kFieldArray: {
+        out += "[";
+        u32 n = GetArrayLength(record, field);
+        const void* data = GetArrayData(record, field);
+        for (u32 k = 0; k < n; ++k) {
+            if (k)
+                out += " ";
+            switch (f.mArrayType) {
+            case kArrayString:
+                out += static_cast<const LStr*>(data)[k].CStr();
+                break;
+            case kArrayU8:
+                out += std::to_string(static_cast<const u8*>(data)[k]);
+                break;
+            case kArrayFloat:
+                out += std::to_string(static_cast<const f32*>(data)[k]);
+                break;
+            case kArrayU32:
+                out += std::to_string(static_cast<const u32*>(data)[k]);
+                break;
+            default:
+                out += std::to_string(static_cast<const i32*>(data)[k]);
+                break;
+            }
+        }
+        out += "]";
+        break;
+    }
+    case kFieldRecord:
+        dumpRecord(out, GetSubRecord(record, field));
+        break;
+    case kFieldList:
+        out += "(";
+        for (u32 k = 0; k < GetListCount(record, field); ++k) {
+            if (k)
+                out += " ";
+            dumpRecord(out, GetListItem(record, field, k));
+        }
+        out += ")";
+        break;
+    case kFieldI32:
+        out += std::to_string(GetI32Field(record, field));
+        break;
+    default:
+        out += std::to_string(GetU32Field(record, field));
+        break;
+    }
+}
+
 // The tree as text: class kind and every field value, recursively.
 inline void DumpInto(std::string& out, const CRecord* record)
 {
@@ -86,58 +148,9 @@ inline void DumpInto(std::string& out, const CRecord* record)
     u32 kind = record->mClass->Kind();
     out += std::string{char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind)} + "{";
     for (u32 i = 0; i < record->mClass->FieldCount(); ++i) {
-        const CRecordField& f = record->mClass->Field(i);
-        u8 field = u8(i);
         if (i)
             out += ",";
-        switch (f.mKind) {
-        case kFieldFloat:
-            out += std::to_string(GetFloatField(record, field));
-            break;
-        case kFieldString:
-            out += "\"" + std::string(GetStringField(record, field).CStr()) + "\"";
-            break;
-        case kFieldArray: {
-            out += "[";
-            u32 n = GetArrayLength(record, field);
-            const void* data = GetArrayData(record, field);
-            for (u32 k = 0; k < n; ++k) {
-                if (k)
-                    out += " ";
-                switch (f.mArrayType) {
-                case kArrayString:
-                    out += static_cast<const LStr*>(data)[k].CStr();
-                    break;
-                case kArrayU8:
-                    out += std::to_string(static_cast<const u8*>(data)[k]);
-                    break;
-                case kArrayFloat:
-                    out += std::to_string(static_cast<const f32*>(data)[k]);
-                    break;
-                default:
-                    out += std::to_string(static_cast<const i32*>(data)[k]);
-                    break;
-                }
-            }
-            out += "]";
-            break;
-        }
-        case kFieldRecord:
-            DumpInto(out, GetSubRecord(record, field));
-            break;
-        case kFieldList:
-            out += "(";
-            for (u32 k = 0; k < GetListCount(record, field); ++k) {
-                if (k)
-                    out += " ";
-                DumpInto(out, GetListItem(record, field, k));
-            }
-            out += ")";
-            break;
-        default:
-            out += std::to_string(GetU32Field(record, field));
-            break;
-        }
+        DumpValueInto(out, record, u8(i), DumpInto);
     }
     out += "}";
 }
@@ -149,8 +162,11 @@ inline std::string Dump(const CRecord* record)
     return out;
 }
 
-// An undo queue kept in memory: one byte vector per record, a cursor between the undoable and
-// the redoable records. It is its own undo context (a handler with no next).
+// An undo queue kept in memory: a tree of records (edits, groups, composite steps) with a
+// cursor between the undoable and the redoable top-level records, kept the way the document's
+// queue keeps them (records nested in a group replay as one step; a merging composite step
+// keeps its first group and replaces the later one). It also logs every edit the record model
+// opens. It is its own undo context (a handler with no next).
 class UndoQueue : public LHandler, public CUndoService {
 public:
     struct Opened {
@@ -176,23 +192,62 @@ public:
     CUndoWriter* BeginEdit(CRecordRoot* holder, CUndoReplay replay, u8 change, u8 mode) override
     {
         mOpened.push_back({holder, replay, change, mode});
-        if (change == kUndoUnchanged)
-            return nullptr;
-        mRecords.resize(mCursor); // a new edit drops what could be redone
-        if (mode == kUndoMerge && mCursor > 0 && !mOpen && mRecords.back().mHolder == holder &&
-            mRecords.back().mReplay == replay) {
-            mWriter.Start(&mRecords.back().mBytes, true);
+        if (!mOpen.empty()) {
+            // Inside a group every edit is written, unchanged ones too, and none merges.
+            Node* node = Add(Node::kEdit);
+            node->mHolder = holder;
+            node->mReplay = replay;
+            mWriter.Start(&node->mBytes, false);
             return &mWriter;
         }
-        mOpen = false;
-        mRecords.push_back({holder, replay, {}});
-        mCursor = mRecords.size();
-        mWriter.Start(&mRecords.back().mBytes, false);
+        if (change == kUndoUnchanged)
+            return nullptr;
+        Node* last = Newest();
+        if (mode == kUndoMerge && last && last->mKind == Node::kEdit && last->mHolder == holder &&
+            last->mReplay == replay) {
+            mWriter.Start(&last->mBytes, true);
+            return &mWriter;
+        }
+        Node* node = Add(Node::kEdit);
+        node->mHolder = holder;
+        node->mReplay = replay;
+        mWriter.Start(&node->mBytes, false);
         return &mWriter;
+    }
+
+    void BeginGroup(const LStr&) override { mOpen.push_back(Add(Node::kGroup)); }
+    void EndGroup() override { mOpen.pop_back(); }
+
+    void BeginComposite(LHandler* context, CUndoReplay replay, const LStr&, u8 mode) override
+    {
+        Node* last = mOpen.empty() ? Newest() : nullptr;
+        Node* step = nullptr;
+        if (mode == kUndoMerge && last && last->mKind == Node::kComposite &&
+            last->mContext == context && last->mReplay == replay) {
+            step = last;
+            step->mInner.resize(1);
+            ++mMerges;
+        } else {
+            step = Add(Node::kComposite);
+            step->mContext = context;
+            step->mReplay = replay;
+        }
+        mOpen.push_back(step);
+        mOpen.push_back(Add(Node::kGroup));
+    }
+    void EndComposite() override
+    {
+        mOpen.pop_back();
+        mOpen.pop_back();
     }
 
     size_t RecordCount() const { return mRecords.size(); }
     size_t Cursor() const { return mCursor; }
+    // How many composite steps merged into the one before them.
+    int Merges() const { return mMerges; }
+    // Records nested directly in top-level record i.
+    size_t InnerCount(size_t i) const { return mRecords[i]->mInner.size(); }
+    // Every edit the record model opened, unchanged and nested ones included, oldest first.
     const std::vector<Opened>& OpenedEdits() const { return mOpened; }
     void ClearOpened() { mOpened.clear(); }
 
@@ -200,23 +255,52 @@ public:
     {
         if (mCursor == 0)
             return false;
-        Replay(mRecords[--mCursor], false);
+        ReplayTop(*mRecords[--mCursor], 0);
         return true;
     }
     bool Redo()
     {
         if (mCursor == mRecords.size())
             return false;
-        Replay(mRecords[mCursor++], true);
+        ReplayTop(*mRecords[mCursor++], 1);
         return true;
     }
 
 private:
-    struct Record {
-        CRecordRoot* mHolder;
-        CUndoReplay mReplay;
+    struct Node {
+        enum Kind { kEdit, kGroup, kComposite };
+        explicit Node(Kind kind) : mKind(kind) {}
+        Kind mKind;
+        CRecordRoot* mHolder = nullptr;
+        LHandler* mContext = nullptr;
+        CUndoReplay mReplay = nullptr;
         std::vector<u8> mBytes;
+        std::vector<std::unique_ptr<Node>> mInner;
     };
+
+    // The newest top-level record when a merge into it is allowed, else null.
+    Node* Newest()
+    {
+        if (mAfterReplay || mCursor == 0 || mCursor != mRecords.size())
+            return nullptr;
+        return mRecords.back().get();
+    }
+
+    // A new record: inside the innermost open group, or at the top (dropping the redoable).
+    Node* Add(Node::Kind kind)
+    {
+        std::unique_ptr<Node> node = std::make_unique<Node>(kind);
+        Node* raw = node.get();
+        if (!mOpen.empty()) {
+            mOpen.back()->mInner.push_back(std::move(node));
+            return raw;
+        }
+        mRecords.resize(mCursor);
+        mRecords.push_back(std::move(node));
+        mCursor = mRecords.size();
+        mAfterReplay = false;
+        return raw;
+    }
 
     class Writer : public CUndoWriter {
     public:
@@ -275,14 +359,16 @@ private:
 
     class Reader : public CUndoReader {
     public:
-        Reader(const std::vector<u8>& bytes, bool backwards)
-            : mBytes(bytes), mPos(backwards ? bytes.size() : 0), mBackwards(backwards)
+        Reader(UndoQueue* queue, const Node& node, bool backwards)
+            : mQueue(queue), mNode(node), mPos(backwards ? node.mBytes.size() : 0),
+              mBackwards(backwards)
         {
         }
         bool Backwards() const override { return mBackwards; }
         bool Read(void* bytes, u32 count) override
         {
-            bool fits = mBackwards ? mPos >= count : mPos + count <= mBytes.size();
+            const std::vector<u8>& data = mNode.mBytes;
+            bool fits = mBackwards ? mPos >= count : mPos + count <= data.size();
             if (!fits) {
                 if (bytes)
                     std::memset(bytes, 0, count);
@@ -291,31 +377,64 @@ private:
             if (mBackwards)
                 mPos -= count;
             if (bytes)
-                std::memcpy(bytes, mBytes.data() + mPos, count);
+                std::memcpy(bytes, data.data() + mPos, count);
             if (!mBackwards)
                 mPos += count;
             return true;
         }
+        u32 NestedCount() const override { return u32(mNode.mInner.size()); }
+        void ReplayNested(u32 index, u8 redo) override
+        {
+            if (index < mNode.mInner.size())
+                mQueue->Replay(*mNode.mInner[index], redo);
+        }
 
     private:
-        const std::vector<u8>& mBytes;
+        UndoQueue* mQueue; // not owned
+        const Node& mNode;
         size_t mPos;
         bool mBackwards;
     };
 
-    void Replay(const Record& record, bool redo)
+    void Replay(const Node& node, u8 redo)
     {
-        mReplaying = true;
-        Reader reader(record.mBytes, !redo);
-        record.mReplay(record.mHolder, &reader, redo ? 1 : 0);
-        mReplaying = false;
-        mOpen = true;
+        switch (node.mKind) {
+        case Node::kEdit: {
+            Reader reader(this, node, !redo);
+            node.mReplay(node.mHolder, &reader, redo);
+            break;
+        }
+        case Node::kGroup:
+            if (redo) {
+                for (const std::unique_ptr<Node>& inner : node.mInner)
+                    Replay(*inner, 1);
+            } else {
+                for (size_t i = node.mInner.size(); i-- > 0;)
+                    Replay(*node.mInner[i], 0);
+            }
+            break;
+        case Node::kComposite: {
+            Reader reader(this, node, !redo);
+            node.mReplay(node.mContext, &reader, redo);
+            break;
+        }
+        }
     }
 
-    std::vector<Record> mRecords;
+    void ReplayTop(const Node& node, u8 redo)
+    {
+        mReplaying = true;
+        Replay(node, redo);
+        mReplaying = false;
+        mAfterReplay = true;
+    }
+
+    std::vector<std::unique_ptr<Node>> mRecords;
+    std::vector<Node*> mOpen; // open groups and composite steps, innermost last; not owned
     size_t mCursor = 0;
     bool mReplaying = false;
-    bool mOpen = false; // set by a replay: the next edit does not merge
+    bool mAfterReplay = false; // the next record does not merge
+    int mMerges = 0;
     Writer mWriter;
     std::vector<Opened> mOpened;
 };

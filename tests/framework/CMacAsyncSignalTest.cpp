@@ -8,6 +8,8 @@
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
+#include "MainLoopTimeBox.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,23 +18,8 @@
 
 namespace {
 
-constexpr u32 kTimeBoxMs = 10000;
-
-// Flags the end of the time box; the code that waits looks at the flag.
-class StepGuard {
-public:
-    explicit StepGuard(u32 ms = kTimeBoxMs)
-        : mTimer([](void* self) { static_cast<StepGuard*>(self)->mExpired = true; }, this)
-    {
-        mTimer.Attach(PlatformRunLoop::Main());
-        mTimer.ArmIn(ms);
-    }
-    bool Expired() const { return mExpired; }
-
-private:
-    PlatformRunLoopTimer mTimer;
-    bool mExpired = false;
-};
+using looptest::kTimeBoxMs;
+using looptest::StepGuard;
 
 // Runs the main loop for ms (so that a second call would have had its chance); false when the
 // time box ended it instead.
@@ -41,17 +28,7 @@ bool SettleMain(u32 ms)
     PlatformRunLoopTimer settle([](void*) { PlatformRunLoop::Main()->Quit(); }, nullptr);
     settle.Attach(PlatformRunLoop::Main());
     settle.ArmIn(ms);
-    bool expired = false;
-    PlatformRunLoopTimer box(
-        [](void* e) {
-            *static_cast<bool*>(e) = true;
-            PlatformRunLoop::Main()->Quit();
-        },
-        &expired);
-    box.Attach(PlatformRunLoop::Main());
-    box.ArmIn(kTimeBoxMs);
-    PlatformRunLoop::Main()->Run();
-    return !expired;
+    return looptest::RunMainBoxed();
 }
 
 struct Calls {

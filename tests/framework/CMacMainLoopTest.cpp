@@ -12,6 +12,8 @@
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
+#include "MainLoopTimeBox.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,38 +23,8 @@
 
 namespace {
 
-constexpr u32 kTimeBoxMs = 10000;
-
-// Flags the end of the time box; the code that waits looks at the flag.
-class StepGuard {
-public:
-    StepGuard() : mTimer([](void* self) { static_cast<StepGuard*>(self)->mExpired = true; }, this)
-    {
-        mTimer.Attach(PlatformRunLoop::Main());
-        mTimer.ArmIn(kTimeBoxMs);
-    }
-    bool Expired() const { return mExpired; }
-
-private:
-    PlatformRunLoopTimer mTimer;
-    bool mExpired = false;
-};
-
-// Runs the main loop until it is quit; false when the time box ended it.
-bool RunMainBoxed()
-{
-    bool expired = false;
-    PlatformRunLoopTimer box(
-        [](void* e) {
-            *static_cast<bool*>(e) = true;
-            PlatformRunLoop::Main()->Quit();
-        },
-        &expired);
-    box.Attach(PlatformRunLoop::Main());
-    box.ArmIn(kTimeBoxMs);
-    PlatformRunLoop::Main()->Run();
-    return !expired;
-}
+using looptest::RunMainBoxed;
+using looptest::StepGuard;
 
 void QuitMain()
 {

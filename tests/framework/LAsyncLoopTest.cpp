@@ -15,6 +15,8 @@
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
+#include "MainLoopTimeBox.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr u32 kTimeBoxMs = 10000;
+using looptest::kTimeBoxMs;
 
 // Set by a test while it holds the big lock itself.
 std::atomic<bool> gTestHoldsLock{false};
@@ -372,21 +374,7 @@ protected:
     LAsyncLoop mWorker;
 };
 
-// Runs the main loop until it is quit; false when the time box ended it.
-bool RunMainBoxed()
-{
-    bool expired = false;
-    PlatformRunLoopTimer box(
-        [](void* e) {
-            *static_cast<bool*>(e) = true;
-            PlatformRunLoop::Main()->Quit();
-        },
-        &expired);
-    box.Attach(PlatformRunLoop::Main());
-    box.ArmIn(kTimeBoxMs);
-    PlatformRunLoop::Main()->Run();
-    return !expired;
-}
+using looptest::RunMainBoxed;
 
 // Main-thread owner of timers: records their expiries and quits the main loop after want.
 class MainOwner : public LHandler {

@@ -10,6 +10,8 @@
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
+#include "MainLoopTimeBox.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,24 +19,8 @@
 
 namespace {
 
-constexpr u32 kTimeBoxMs = 10000;
-
-// Runs the main loop until it is quit; false when the time box ended it.
-bool RunMainBoxed()
-{
-    PlatformRunLoop* loop = PlatformRunLoop::Main();
-    bool expired = false;
-    PlatformRunLoopTimer box(
-        [](void* e) {
-            *static_cast<bool*>(e) = true;
-            PlatformRunLoop::Main()->Quit();
-        },
-        &expired);
-    EXPECT_TRUE(box.Attach(loop));
-    box.ArmIn(kTimeBoxMs);
-    loop->Run();
-    return !expired;
-}
+using looptest::kTimeBoxMs;
+using looptest::RunMainBoxed;
 
 // Ends the main loop ms from now, so that a second call would have had its chance.
 class QuitMainIn {

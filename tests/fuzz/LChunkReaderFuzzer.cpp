@@ -1,55 +1,22 @@
 // Walks arbitrary bytes as nested chunks (and as a PNG chunk list); every read must stay
 // inside the chunk being read and every child inside its parent.
 
-#include "foundation/LByteStream.h"
+#include "FuzzSupport.h"
+
 #include "foundation/LChunkReader.h"
 #include "foundation/LPngChunkReader.h"
 #include "foundation/LStr.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
-// A read-only memory stream that traps on a read reaching past the current limit.
-class LimitStream final : public LByteStream {
-public:
-    LimitStream(const uint8_t* data, size_t size)
-        : LByteStream(kStreamReadOnly), mData(data), mSize(size)
-    {
-    }
-    void Seek(u64 position) override { mPosition = position; }
-    void Flush() override {}
-    void Write(const void*, u64) override { SetError(kStreamErrNotWritable); }
-    void Read(void* destination, u64& count) override
-    {
-        if (count > mLimit || mPosition > mLimit - count)
-            __builtin_trap();
-        u64 k = mPosition < mSize ? mSize - mPosition : 0;
-        if (k > count)
-            k = count;
-        if (k)
-            std::memcpy(destination, mData + mPosition, size_t(k));
-        mPosition += k;
-        count = k;
-    }
-
-    u64 mLimit = ~u64(0);
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-};
-
-void Check(bool ok)
-{
-    if (!ok)
-        __builtin_trap();
-}
+using fuzzsupport::Check;
+using fuzzsupport::MemStream;
 
 // Reads each child as its tag's low bits say and recurses into it.
-void Walk(LimitStream& s, const LChunkReader& parent, int depth)
+void Walk(MemStream& s, const LChunkReader& parent, int depth)
 {
     s.mLimit = parent.DataEnd();
     LChunkReader child(s, parent);
@@ -83,7 +50,7 @@ void Walk(LimitStream& s, const LChunkReader& parent, int depth)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     {
-        LimitStream s(data, size);
+        MemStream s(data, size);
         LChunkReader top(s);
         Walk(s, top, 0);
         s.mLimit = ~u64(0);
@@ -92,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Walk(s, second, 0);
     }
     {
-        LimitStream s(data, size);
+        MemStream s(data, size);
         LPngChunkReader png(s);
         for (int i = 0; i < 100000 && png.Next(); ++i) {
         }

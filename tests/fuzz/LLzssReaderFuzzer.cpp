@@ -2,9 +2,10 @@
 // the end are a trailer outside the compressed data and how the output is read. The decoder
 // must never read the trailer, and reading in pieces must give what one ReadAll gives.
 
+#include "FuzzSupport.h"
+
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
-#include "foundation/LByteStream.h"
 #include "foundation/LLzssReader.h"
 #include "foundation/LStrBuilder.h"
 
@@ -15,40 +16,8 @@
 
 namespace {
 
-// A read-only memory stream that traps on a read reaching the end offset.
-class LimitStream final : public LByteStream {
-public:
-    LimitStream(const uint8_t* data, size_t size, u64 limit)
-        : LByteStream(kStreamReadOnly), mData(data), mSize(size), mLimit(limit)
-    {
-    }
-    void Seek(u64 position) override { mPosition = position; }
-    void Flush() override {}
-    void Write(const void*, u64) override { SetError(kStreamErrNotWritable); }
-    void Read(void* destination, u64& count) override
-    {
-        if (count > mLimit || mPosition > mLimit - count)
-            __builtin_trap();
-        u64 k = mPosition < mSize ? mSize - mPosition : 0;
-        if (k > count)
-            k = count;
-        if (k)
-            std::memcpy(destination, mData + mPosition, size_t(k));
-        mPosition += k;
-        count = k;
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    u64 mLimit;
-};
-
-void Check(bool ok)
-{
-    if (!ok)
-        __builtin_trap();
-}
+using fuzzsupport::Check;
+using fuzzsupport::MemStream;
 
 } // namespace
 
@@ -68,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // All of it at once.
     LByteBuf whole;
     {
-        LimitStream in(body, bodySize, end);
+        MemStream in(body, bodySize, end);
         in.Seek(start);
         LLzssReader r(in, start, end);
         LBufStream out;
@@ -85,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // In pieces, then by bytes and texts, from a fresh reader each time.
     std::vector<u8> pieces(whole.Size() + piece);
     {
-        LimitStream in(body, bodySize, end);
+        MemStream in(body, bodySize, end);
         in.Seek(start);
         LLzssReader r(in, start, end);
         size_t got = 0;
@@ -100,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(got == 0 || std::memcmp(pieces.data(), whole.Data(), got) == 0);
     }
     {
-        LimitStream in(body, bodySize, end);
+        MemStream in(body, bodySize, end);
         in.Seek(start);
         LLzssReader r(in, start, end);
         size_t at = 0;

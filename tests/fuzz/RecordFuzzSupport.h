@@ -1,53 +1,23 @@
 #pragma once
 
-// Shared pieces of the record reader fuzz targets: a read-only stream over the input, the
-// bytes the writer makes of a record, and the nesting depth of a tree.
+// Shared pieces of the record reader fuzz targets: the bytes the writer makes of a record and
+// the nesting depth of a tree (the stream and the check come from FuzzSupport.h).
+
+#include "FuzzSupport.h"
 
 #include "document/CRecord.h"
 #include "document/RecordChunkWriter.h"
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
-#include "foundation/LByteStream.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace fuzzrec {
 
 using Bytes = std::vector<u8>;
 
-class MemStream final : public LByteStream {
-public:
-    MemStream(const uint8_t* data, size_t size)
-        : LByteStream(kStreamReadOnly), mData(data), mSize(size)
-    {
-    }
-    void Seek(u64 position) override { mPosition = position; }
-    void Flush() override {}
-    void Write(const void*, u64) override { SetError(kStreamErrNotWritable); }
-    void Read(void* destination, u64& count) override
-    {
-        u64 k = mPosition < mSize ? mSize - mPosition : 0;
-        if (k > count)
-            k = count;
-        if (k)
-            std::memcpy(destination, mData + mPosition, size_t(k));
-        mPosition += k;
-        count = k;
-    }
-
-private:
-    const uint8_t* mData; // not owned
-    size_t mSize;
-};
-
-inline void Check(bool ok)
-{
-    if (!ok)
-        __builtin_trap();
-}
+using fuzzsupport::Check;
+using fuzzsupport::MemStream;
 
 inline Bytes Written(const CRecord* record)
 {

@@ -1,12 +1,13 @@
 #include "platform/PlatformNullAudioOutput.h"
 
+#include "WavTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,31 +106,13 @@ PlatformAudioStreamSpec Spec(uint32_t rate, uint32_t channels, uint32_t block)
     return spec;
 }
 
-std::string TempPath(const char* name)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".wav";
-}
+using wavtest::ReadFile;
+using wavtest::TempPath;
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.insert(bytes.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
+// Sample index of a 32-bit file after the 44-byte header.
 int32_t SampleAt(const std::vector<uint8_t>& file, size_t index)
 {
-    const uint8_t* p = file.data() + 44 + 4 * index;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
+    return int32_t(wavtest::U32(file, 44 + 4 * index));
 }
 
 }  // namespace
