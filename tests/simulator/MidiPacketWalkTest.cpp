@@ -47,7 +47,7 @@ struct Case {
     bool listGoesOn;
 };
 
-// Expected messages follow the status byte table of the MIDI 1.0 specification; data bytes a
+// Expected messages follow the status byte table of MIDI 1.0; data bytes a
 // message does not set keep the previous message's values (0 at the start of a list).
 const Case kCases[] = {
     {"empty packet", {}, {}, true},
