@@ -6,6 +6,8 @@
 #include "platform/PlatformAudioOutput.h"
 #include "platform/PlatformMidi.h"
 
+#include "tests/platform/JackTestServer.h"
+
 #include <RtMidi.h>
 
 #include <gtest/gtest.h>
@@ -13,73 +15,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-std::string FindInPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (end > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// True when a JACK client can reach the server named by JACK_DEFAULT_SERVER. Asks through
-// RtMidi directly, not through the code under test (an input: an RtMidiOut that finds no
-// server leaks its buffers).
-bool ServerAnswers()
-{
-    struct Seen {
-        bool complaint = false;
-        static void On(RtMidiError::Type, const std::string&, void* self)
-        {
-            static_cast<Seen*>(self)->complaint = true;
-        }
-    } seen;
-    try {
-        RtMidiIn probe(RtMidi::UNIX_JACK, "tavrix-probe");
-        probe.setErrorCallback(&Seen::On, &seen);
-        probe.getPortCount();
-    } catch (...) {
-        return false;
-    }
-    return !seen.complaint;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[1024];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
 
 // Polls cond every 10 ms for at most 10 s (a guard against a hang, not a measurement).
 template <class Cond>
@@ -98,83 +40,11 @@ class PlatformJackSystem : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const std::string jackd = FindInPath("jackd");
-        if (jackd.empty()) {
-            sSkip = "jackd is not installed (Debian package jackd2)";
-            return;
-        }
-        const std::string name = "tavrix-test-" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        setenv("JACK_NO_START_SERVER", "1", 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const char* tmp = std::getenv("TMPDIR");
-        sLog = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + ".log";
-
-        const pid_t parent = getpid();
-        const pid_t child = fork();
-        if (child < 0) {
-            sSkip = std::string("fork failed: ") + std::strerror(errno);
-            return;
-        }
-        if (child == 0) {
-            // The server must not outlive the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
-            const int log = open(sLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (log >= 0) {
-                dup2(log, 1);
-                dup2(log, 2);
-                close(log);
-            }
-            execl(jackd.c_str(), "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy",
-                  "-r", "44100", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        sServer = child;
-
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (;;) {
-            int status = 0;
-            if (waitpid(sServer, &status, WNOHANG) == sServer) {
-                sServer = -1;
-                sSkip = "jackd ended at start: " + ReadText(sLog);
-                return;
-            }
-            if (ServerAnswers())
-                return;
-            if (std::chrono::steady_clock::now() > end) {
-                sSkip = "jackd did not answer within 15 s: " + ReadText(sLog);
-                StopServer();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        sServer = std::make_unique<JackTestServer>("tavrix-test");
+        sSkip = sServer->Start();
     }
 
-    static void TearDownTestSuite()
-    {
-        StopServer();
-        if (!sLog.empty())
-            std::remove(sLog.c_str());
-    }
-
-    static void StopServer()
-    {
-        if (sServer <= 0)
-            return;
-        kill(sServer, SIGTERM);
-        for (int i = 0; i < 500; i++) {
-            if (waitpid(sServer, nullptr, WNOHANG) == sServer) {
-                sServer = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(sServer, SIGKILL);
-        waitpid(sServer, nullptr, 0);
-        sServer = -1;
-    }
+    static void TearDownTestSuite() { sServer.reset(); }
 
     void SetUp() override
     {
@@ -182,9 +52,8 @@ protected:
             GTEST_SKIP() << sSkip;
     }
 
-    static inline pid_t sServer = -1;
+    static inline std::unique_ptr<JackTestServer> sServer;
     static inline std::string sSkip;
-    static inline std::string sLog;
 };
 
 struct AudioRecorder {

@@ -16,7 +16,6 @@
 #include "foundation/LStr.h"
 #include "framework/LCFTimer.h"
 #include "framework/LRunLoopHost.h"
-#include "platform/PlatformChildProcess.h"
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 #include "simulator/CAudioSink.h"
@@ -31,21 +30,18 @@
 #include "simulator/MidiInDrain.h"
 
 #include "AudioCaptureOutput.h"
+#include "tests/platform/JackTestServer.h"
 
 #include <RtMidi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,27 +51,6 @@ namespace {
 constexpr u32 kTimeBoxMs = 20000;
 constexpr f64 kRate = 44100.0;
 constexpr f64 kPi = 3.14159265358979323846;
-
-// True when a JACK client can reach the server named by JACK_DEFAULT_SERVER. Asks RtMidi
-// directly, so that the code under test is not what decides whether it is tested.
-bool ServerAnswers()
-{
-    struct Seen {
-        bool complaint = false;
-        static void On(RtMidiError::Type, const std::string&, void* self)
-        {
-            static_cast<Seen*>(self)->complaint = true;
-        }
-    } seen;
-    try {
-        RtMidiIn probe(RtMidi::UNIX_JACK, "tavrix-probe");
-        probe.setErrorCallback(&Seen::On, &seen);
-        probe.getPortCount();
-    } catch (...) {
-        return false;
-    }
-    return !seen.complaint;
-}
 
 // Runs the main loop until it is quit; false when the time box ended it.
 bool RunMainBoxed()
@@ -267,41 +242,11 @@ class MidiAudioJack : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::random_device random;
-        char name[64];
-        std::snprintf(name, sizeof name, "tavrix-sim-%08x", unsigned(random()));
-        setenv("JACK_DEFAULT_SERVER", name, 1);
-        setenv("JACK_NO_START_SERVER", "1", 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        sServer = new PlatformChildProcess();
-        if (!sServer->Start({"jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "44100"})) {
-            sSkip = "jackd could not be started (Debian package jackd2)";
-            return;
-        }
-        std::string said;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (;;) {
-            std::string line;
-            while (sServer->ReadLine(line, 50))
-                said += line + "\n";
-            if (!sServer->IsRunning()) {
-                sSkip = "jackd ended at start: " + said;
-                return;
-            }
-            if (ServerAnswers())
-                return;
-            if (std::chrono::steady_clock::now() > end) {
-                sSkip = "jackd did not answer within 15 s: " + said;
-                return;
-            }
-        }
+        sServer = std::make_unique<JackTestServer>("tavrix-sim");
+        sSkip = sServer->Start();
     }
 
-    static void TearDownTestSuite()
-    {
-        delete sServer;  // ends the server
-        sServer = nullptr;
-    }
+    static void TearDownTestSuite() { sServer.reset(); }  // ends the server
 
     void SetUp() override
     {
@@ -309,7 +254,7 @@ protected:
             GTEST_SKIP() << sSkip;
     }
 
-    static inline PlatformChildProcess* sServer = nullptr;
+    static inline std::unique_ptr<JackTestServer> sServer;
     static inline std::string sSkip;
 };
 
