@@ -40,6 +40,7 @@
 #include "simulator/CSimEngine.h"
 #include "simulator/CVoiceAllocator.h"
 #include "simulator/Exp2x4.h"
+#include "simulator/VcoTaps.h"
 #include "simulator/VcoWavetable.h"
 
 #include <algorithm>
@@ -355,61 +356,6 @@ struct BareLfo {
     }
 };
 
-// The wavetable entries at the four lanes' byte offsets, as the oscillator reads them.
-struct BareTaps {
-    CDspVec mX0, mX1, mY0, mY1;
-};
-
-inline void BareReadTaps(const u8* table, const i32 offset[4], bool wide, bool pulse, BareTaps& w4,
-                     BareTaps& p4, BareTaps& q4)
-{
-    CDspVec w[4], p[4], q[4];
-    for (u32 lane = 0; lane < 4; lane++) {
-#if TAVRIX_DSP_SSE2
-        const __m128i raw =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + offset[lane]));
-        if (wide) {
-            const __m128i wide32 = _mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16);
-            w[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(wide32), _mm_set1_ps(3.0517578e-05f));
-        }
-        if (pulse) {
-            const __m128i bytes16 = _mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8);
-            const __m128i p32 = _mm_srai_epi32(_mm_unpacklo_epi16(bytes16, bytes16), 16);
-            const __m128i q32 = _mm_srai_epi32(_mm_unpackhi_epi16(bytes16, bytes16), 16);
-            p[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(p32), _mm_set1_ps(0.0078125f));
-            q[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(q32), _mm_set1_ps(0.0078125f));
-        }
-#else
-        if (wide) {
-            i16 v[4];
-            std::memcpy(v, table + offset[lane], sizeof v);
-            w[lane] = Lanes(v[0], v[1], v[2], v[3]) * Splat(3.0517578e-05f);
-        }
-        if (pulse) {
-            i8 v[8];
-            std::memcpy(v, table + offset[lane], sizeof v);
-            p[lane] = Lanes(v[0], v[1], v[2], v[3]) * Splat(0.0078125f);
-            q[lane] = Lanes(v[4], v[5], v[6], v[7]) * Splat(0.0078125f);
-        }
-#endif
-    }
-    if (wide) {
-        Transpose(w[0], w[1], w[2], w[3]);
-        w4 = {w[0], w[1], w[2], w[3]};
-    }
-    if (pulse) {
-        Transpose(p[0], p[1], p[2], p[3]);
-        Transpose(q[0], q[1], q[2], q[3]);
-        p4 = {p[0], p[1], p[2], p[3]};
-        q4 = {q[0], q[1], q[2], q[3]};
-    }
-}
-
-inline CDspVec Lerp(CDspVec a, CDspVec b, CDspVec t)
-{
-    return a + (b - a) * t;
-}
-
 // VCO0 running free: one tick, the phase advanced, the AUDIO output returned.
 inline CDspVec BareVco(CDspVec& phaseState, CDspVec cv, CDspVec pw, CDspVec waveIn, const u8* table)
 {
@@ -440,8 +386,8 @@ inline CDspVec BareVco(CDspVec& phaseState, CDspVec cv, CDspVec pw, CDspVec wave
     const CDspVec entry = block * Splat(f32(kVcoBlockEntries)) + h + pos;
     alignas(16) i32 offset[4];
     StoreI(TruncToInt(entry * Splat(f32(kVcoEntryBytes))), offset);
-    BareTaps wide{}, pulseP{}, pulseQ{};
-    BareReadTaps(table, offset, !AllLanes(isPulse), AnyLane(isPulse), wide, pulseP, pulseQ);
+    CVcoTaps wide{}, pulseP{}, pulseQ{};
+    ReadVcoTaps(table, offset, !AllLanes(isPulse), AnyLane(isPulse), wide, pulseP, pulseQ);
     const CDspVec x0 = Select(isPulse, Lerp(pulseP.mX0, pulseQ.mX0, pf), wide.mX0);
     const CDspVec x1 = Select(isPulse, Lerp(pulseP.mX1, pulseQ.mX1, pf), wide.mX1);
     const CDspVec y0 = Select(isPulse, Lerp(pulseP.mY0, pulseQ.mY0, pf), wide.mY0);

@@ -1,73 +1,8 @@
 #include "simulator/CDspVco.h"
 
 #include "simulator/Exp2x4.h"
+#include "simulator/VcoTaps.h"
 #include "simulator/VcoWavetable.h"
-
-#include <cstring>
-
-namespace {
-
-// The four values {x0, x1, y0, y1} of every lane's entry, one vector each.
-struct CVcoTaps {
-    CDspVec mX0, mX1, mY0, mY1;
-};
-
-// Reads the entries at the byte offsets of the four lanes: as four i16 (triangle and saw,
-// x 1/32768) when `wide`, and as two sets of four i8 (pulse widths p and p + 1, x 1/128) when
-// `pulse`; the caller selects per lane. One 8-byte read per lane. The flags depend only on the
-// WAVE inputs, so the branches on them are predicted.
-void ReadEntries(const u8* table, const i32 offset[4], bool wide, bool pulse, CVcoTaps& wideTaps,
-                 CVcoTaps& pulseP, CVcoTaps& pulseQ)
-{
-    CDspVec w[4], p[4], q[4];
-    for (u32 lane = 0; lane < 4; lane++) {
-#if TAVRIX_DSP_SSE2
-        const __m128i raw =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + offset[lane]));
-        // Each value into the high half of a wider lane, then an arithmetic shift down.
-        if (wide) {
-            const __m128i wide32 = _mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16);
-            w[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(wide32), _mm_set1_ps(3.0517578e-05f));
-        }
-        if (pulse) {
-            const __m128i bytes16 = _mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8);
-            const __m128i p32 = _mm_srai_epi32(_mm_unpacklo_epi16(bytes16, bytes16), 16);
-            const __m128i q32 = _mm_srai_epi32(_mm_unpackhi_epi16(bytes16, bytes16), 16);
-            p[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(p32), _mm_set1_ps(0.0078125f));
-            q[lane].mV = _mm_mul_ps(_mm_cvtepi32_ps(q32), _mm_set1_ps(0.0078125f));
-        }
-#else
-        if (wide) {
-            i16 v[4];
-            std::memcpy(v, table + offset[lane], sizeof v);
-            w[lane] = Lanes(v[0], v[1], v[2], v[3]) * Splat(3.0517578e-05f);
-        }
-        if (pulse) {
-            i8 v[8];
-            std::memcpy(v, table + offset[lane], sizeof v);
-            p[lane] = Lanes(v[0], v[1], v[2], v[3]) * Splat(0.0078125f);
-            q[lane] = Lanes(v[4], v[5], v[6], v[7]) * Splat(0.0078125f);
-        }
-#endif
-    }
-    if (wide) {
-        Transpose(w[0], w[1], w[2], w[3]);
-        wideTaps = {w[0], w[1], w[2], w[3]};
-    }
-    if (pulse) {
-        Transpose(p[0], p[1], p[2], p[3]);
-        Transpose(q[0], q[1], q[2], q[3]);
-        pulseP = {p[0], p[1], p[2], p[3]};
-        pulseQ = {q[0], q[1], q[2], q[3]};
-    }
-}
-
-inline CDspVec Lerp(CDspVec a, CDspVec b, CDspVec t)
-{
-    return a + (b - a) * t;
-}
-
-}  // namespace
 
 CDspVcoPort3::CDspVcoPort3() : CDspInPort(0.0f)
 {
@@ -187,7 +122,7 @@ void CDspVco::Process()
     alignas(16) i32 offset[4];
     StoreI(TruncToInt(entry * Splat(f32(kVcoEntryBytes))), offset);
     CVcoTaps wide{}, pulseP{}, pulseQ{};  // the unread ones stay 0 and are not selected
-    ReadEntries(mTable, offset, !AllLanes(isPulse), AnyLane(isPulse), wide, pulseP, pulseQ);
+    ReadVcoTaps(mTable, offset, !AllLanes(isPulse), AnyLane(isPulse), wide, pulseP, pulseQ);
     const CDspVec x0 = Select(isPulse, Lerp(pulseP.mX0, pulseQ.mX0, pf), wide.mX0);
     const CDspVec x1 = Select(isPulse, Lerp(pulseP.mX1, pulseQ.mX1, pf), wide.mX1);
     const CDspVec y0 = Select(isPulse, Lerp(pulseP.mY0, pulseQ.mY0, pf), wide.mY0);

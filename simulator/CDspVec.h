@@ -344,3 +344,9 @@ inline CDspVec Clamp(CDspVec x, CDspVec lo, CDspVec hi)
 {
     return Min(Max(x, lo), hi);
 }
+
+// a + (b - a) t
+inline CDspVec Lerp(CDspVec a, CDspVec b, CDspVec t)
+{
+    return a + (b - a) * t;
+}
