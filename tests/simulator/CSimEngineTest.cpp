@@ -529,6 +529,8 @@ TEST(CSimEngine, MainThreadOperationsWhileRenderingStaySafe)
         default: engine.SyncState(); break;
         }
     }
+    // On a loaded machine the render thread may not have run yet; give it the chance.
+    (void)capture.WaitForSamples(1, kWaitMs);
     engine.Stop();
     DeleteRecord(value);
     EXPECT_GT(capture.Frames(), 0u);
