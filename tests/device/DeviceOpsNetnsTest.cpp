@@ -27,13 +27,13 @@
 #include "document/RunStateRecords.h"
 #include "foundation/LBufStream.h"
 #include "framework/LResFile.h"
-#include "platform/PlatformCoreApp.h"
 #include "tests/foundation/ScratchDir.h"
 #include "tests/framework/ResTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -143,6 +143,11 @@ struct Document {
 
 // ---------------------------------------------------------------- writing the set
 
+// The second peer answers the set file at once, the device 300 ms later.
+const std::vector<std::string> kSecondPeerFirst = {
+    "--fault", "second-peer:file=/tvk/tvxsetting", "--fault",
+    "delay:packet=1,ms=300,file=/tvk/tvxsetting"};
+
 const Files kWriteSteps = {kDeviceSetFile, kDeviceProgramsFile, kDeviceFlushCmd, kDeviceSetCmd,
                            kDeviceProgramsCmd};
 
@@ -154,6 +159,25 @@ struct TransferRow {
     const char* mShown;
     size_t mSteps;          // how many of the steps the device was asked for
 };
+
+// Starts the device with the row's faults (its files put before), runs the operation with a
+// progress dialog that cancels when the row says, and checks the outcome and the requests.
+template <class Operation>
+void RunTransferRow(DeviceEmulator& device, const TransferRow& row, const Files& steps,
+                    const std::function<void()>& start, Operation operation)
+{
+    start();
+    if (testing::Test::HasFatalFailure())
+        return;
+    LoopWaiter waiter;
+    if (row.mCancelAt)
+        waiter.mCancelWhen = [&] { return device.WasAskedFor(row.mCancelAt); };
+    const CDeviceOpResult r = operation(waiter);
+    device.Stop();
+    EXPECT_EQ(r.mResult, row.mResult);
+    EXPECT_EQ(Shown(r), row.mShown);
+    EXPECT_EQ(device.Requests(), Prefix(steps, row.mSteps));
+}
 
 const TransferRow kWriteRows[] = {
     {"every step", {}, nullptr, kTftpOpDone, "silent", 5},
@@ -169,9 +193,7 @@ const TransferRow kWriteRows[] = {
      nullptr, kTftpOpRefused, "silent", 4},
     {"the program command fails", {"--fault", "error:code=3,file=/.cmd/udtvxprgset"}, nullptr,
      kTftpOpFailed, "TXSTFR 2", 5},
-    {"a second peer answers the set file first",
-     {"--fault", "second-peer:file=/tvk/tvxsetting", "--fault",
-      "delay:packet=1,ms=300,file=/tvk/tvxsetting"},
+    {"a second peer answers the set file first", kSecondPeerFirst,
      nullptr, kTftpOpDone, "silent", 5},
 };
 
@@ -181,15 +203,9 @@ TEST_F(DeviceOpsOnALink, WritingTheSetStepByStep)
     for (const TransferRow& row : kWriteRows) {
         SCOPED_TRACE(row.mName);
         mDevice.Clear();
-        ASSERT_NO_FATAL_FAILURE(StartDevice(row.mFaults));
-        LoopWaiter waiter;
-        if (row.mCancelAt)
-            waiter.mCancelWhen = [&] { return mDevice.WasAskedFor(row.mCancelAt); };
-        const CDeviceOpResult r = WriteSetToDevice(mLink, waiter, doc.Root());
-        mDevice.Stop();
-        EXPECT_EQ(r.mResult, row.mResult);
-        EXPECT_EQ(Shown(r), row.mShown);
-        EXPECT_EQ(mDevice.Requests(), Prefix(kWriteSteps, row.mSteps));
+        RunTransferRow(
+            mDevice, row, kWriteSteps, [&] { StartDevice(row.mFaults); },
+            [&](CTransferWaiter& waiter) { return WriteSetToDevice(mLink, waiter, doc.Root()); });
 
         Bytes file;
         const bool setWritten = mDevice.Get(kDeviceSetFile, file);
@@ -209,6 +225,23 @@ TEST_F(DeviceOpsOnALink, WritingTheSetStepByStep)
             EXPECT_EQ(body, doc.Set());
         }
     }
+}
+
+TEST_F(DeviceOpsOnALink, ASetWrittenAndReadBackIsTheSame)
+{
+    const Document written(1);
+    Document read(3);
+    ASSERT_NE(read.Set(), written.Set());
+    ASSERT_NO_FATAL_FAILURE(StartDevice({}));
+    LoopWaiter waiter;
+    EXPECT_EQ(WriteSetToDevice(mLink, waiter, written.Root()).mResult, kTftpOpDone);
+    EXPECT_EQ(ReadSetFromDevice(mLink, waiter, read.Root(), &read.mQueue).mResult, kTftpOpDone);
+    EXPECT_EQ(read.Set(), written.Set());
+    EXPECT_EQ(read.Programs(), written.Programs());
+    mDevice.Stop();
+    EXPECT_EQ(mDevice.Requests(), (Files{kDeviceSetFile, kDeviceProgramsFile, kDeviceFlushCmd,
+                                         kDeviceSetCmd, kDeviceProgramsCmd, kDeviceSetFile,
+                                         kDeviceProgramsFile}));
 }
 
 // ---------------------------------------------------------------- reading the set
@@ -231,9 +264,7 @@ const TransferRow kReadRows[] = {
      kTftpOpFailed, "TXSTFR 3", 2},
     {"cancelled during the program file", {"--fault", "stall:packet=1,file=/tvk/tvxprogset"},
      kDeviceProgramsFile, kTftpOpCancelled, "silent", 2},
-    {"a second peer answers the set file first",
-     {"--fault", "second-peer:file=/tvk/tvxsetting", "--fault",
-      "delay:packet=1,ms=300,file=/tvk/tvxsetting"},
+    {"a second peer answers the set file first", kSecondPeerFirst,
      nullptr, kTftpOpDone, "silent", 2},
 };
 
@@ -252,15 +283,10 @@ TEST_F(DeviceOpsOnALink, ReadingTheSetStepByStep)
         mDevice.Clear();
         mDevice.Put(kDeviceSetFile, onDevice.Set());
         mDevice.Put(kDeviceProgramsFile, onDevice.Programs());
-        ASSERT_NO_FATAL_FAILURE(StartDevice(row.mFaults));
-        LoopWaiter waiter;
-        if (row.mCancelAt)
-            waiter.mCancelWhen = [&] { return mDevice.WasAskedFor(row.mCancelAt); };
-        const CDeviceOpResult r = ReadSetFromDevice(mLink, waiter, doc.Root(), &doc.mQueue);
-        mDevice.Stop();
-        EXPECT_EQ(r.mResult, row.mResult);
-        EXPECT_EQ(Shown(r), row.mShown);
-        EXPECT_EQ(mDevice.Requests(), Prefix(kReadSteps, row.mSteps));
+        RunTransferRow(mDevice, row, kReadSteps, [&] { StartDevice(row.mFaults); },
+                       [&](CTransferWaiter& waiter) {
+                           return ReadSetFromDevice(mLink, waiter, doc.Root(), &doc.mQueue);
+                       });
         if (row.mResult != kTftpOpDone) {
             EXPECT_EQ(doc.Set(), set) << "the open set changed";
             EXPECT_EQ(doc.Programs(), programs) << "the open programs changed";
@@ -538,12 +564,3 @@ TEST_F(DeviceOpsOnALink, AnImageWithoutDevIdIsVersion0)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

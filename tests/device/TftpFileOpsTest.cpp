@@ -10,7 +10,6 @@
 #include "document/RecordClasses.h"
 #include "foundation/LBufStream.h"
 #include "framework/LRunLoopHost.h"
-#include "platform/PlatformCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -245,12 +244,3 @@ TEST_F(TftpFileOpsTest, FlushReadsAndRestartWritesTheirCommands)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
