@@ -4,7 +4,6 @@
 
 #include "TftpTestSupport.h"
 
-#include "platform/PlatformCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -502,12 +501,3 @@ TEST_F(TftpClientTest, MulticastSessionCollectsAPeerThatAnswersAfterTheFirstIsRe
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

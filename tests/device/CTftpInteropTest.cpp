@@ -4,7 +4,6 @@
 
 #include "TftpTestSupport.h"
 
-#include "platform/PlatformCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +128,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ServerMode>& info) { return std::string(info.param.mName); });
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

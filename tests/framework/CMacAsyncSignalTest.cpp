@@ -5,7 +5,6 @@
 
 #include "framework/CMacAsyncSignal.h"
 #include "framework/CMacMainLoop.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include "MainLoopTimeBox.h"
@@ -144,12 +143,3 @@ TEST_F(AsyncSignalTest, SignalDisposedBeforeItRunsNeverCallsBack)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

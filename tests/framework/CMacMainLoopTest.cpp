@@ -9,7 +9,6 @@
 #include "framework/LEventNames.h"
 #include "framework/LMainLoopHooks.h"
 #include "framework/LTimer.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include "MainLoopTimeBox.h"
@@ -676,12 +675,3 @@ TEST_F(MainLoopTest, WheelEventsComingFasterThanThePumpAreDeliveredWhileTheyKeep
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -12,7 +12,6 @@
 #include "framework/CMacMainLoop.h"
 #include "framework/LEventNames.h"
 #include "framework/LTimer.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include "MainLoopTimeBox.h"
@@ -430,12 +429,3 @@ TEST_F(LAsyncLoopMainTest, TimersHandedToTheMainThreadFireThereInTheOrderQueued)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

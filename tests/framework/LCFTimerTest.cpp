@@ -7,7 +7,6 @@
 #include "foundation/LThread.h"
 #include "framework/LCFTimer.h"
 #include "framework/LRunLoopHost.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include "MainLoopTimeBox.h"
@@ -257,12 +256,3 @@ TEST(LRunLoopHost, MainHostIsOneForTheProcessAndRefusesWorkerCalls)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

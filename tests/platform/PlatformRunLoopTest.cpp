@@ -3,7 +3,6 @@
 // Every test that runs a loop is time-boxed by a guard timer of its own: when the guard fires,
 // the loop is ended and the test fails instead of hanging.
 
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -473,12 +472,3 @@ TEST(PlatformRunLoop, InvalidateFromAnotherThreadWaitsForTheRunningCallback)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
