@@ -32,14 +32,21 @@ function(tavrix_private_runtime_dir test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_RUNTIME_DIR=${dir}")
 endfunction()
 
-# tavrix_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [NO_GTEST_MAIN])
+# tavrix_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
+#             [QT_APP | QT_GUI_APP | NO_GTEST_MAIN])
 # Builds one GoogleTest executable and registers it with CTest. Label "headless" marks
-# tests that need no display; the sanitizer run executes those. NO_GTEST_MAIN: the test
-# brings its own main (to make an application object before the tests run).
+# tests that need no display; the sanitizer run executes those. QT_APP and QT_GUI_APP link
+# the shared main of tests/support/QtTestMain.cpp, which makes Qt's application object (the
+# one without windows, or the one with windows) before the tests run. NO_GTEST_MAIN: the test
+# brings a main of its own.
 function(tavrix_test name)
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;QT_APP;QT_GUI_APP" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_NO_GTEST_MAIN)
+  if(ARG_QT_APP)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrix_test_main_qt)
+  elseif(ARG_QT_GUI_APP)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrix_test_main_qt_gui)
+  elseif(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)

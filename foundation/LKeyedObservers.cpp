@@ -1,5 +1,6 @@
 #include "foundation/LKeyedObservers.h"
 
+#include <algorithm>
 #include <new>
 
 struct LKeyedObservers::KeyNode {
@@ -27,16 +28,12 @@ i32 LKeyedObservers::KeyAt(u32 i) const
 
 u32 LKeyedObservers::UpperBound(i32 key) const
 {
-    u32 lo = 0;
-    u32 hi = LArray::Count();
-    while (lo < hi) {
-        u32 mid = lo + (hi - lo) / 2;
-        if (Node(mid)->mKey > key)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    void* const* nodes = Data();
+    void* const* at = std::upper_bound(nodes, nodes + LArray::Count(), key,
+                                       [](i32 k, void* node) {
+                                           return k < static_cast<KeyNode*>(node)->mKey;
+                                       });
+    return u32(at - nodes);
 }
 
 bool LKeyedObservers::Add(const LListener& entry, i32 key)

@@ -35,19 +35,15 @@ u32 LPrefDict::Find(const char* key, u32 length) const
         key = "";
     if (length == LStr::kMeasure)
         length = u32(std::strlen(key));
-    size_t low = 0, high = mEntries.size();
-    while (low < high) {
-        size_t middle = low + (high - low) / 2;
-        const LStr& probe = mEntries[middle].mKey;
-        int order = CompareKeys(probe.CStr(), probe.Length(), key, length);
-        if (order == 0)
-            return u32(middle);
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return kNotFound;
+    auto at = std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                               [length](const Entry& entry, const char* probe) {
+                                   return CompareKeys(entry.mKey.CStr(), entry.mKey.Length(),
+                                                      probe, length) < 0;
+                               });
+    if (at == mEntries.end() ||
+        CompareKeys(at->mKey.CStr(), at->mKey.Length(), key, length) != 0)
+        return kNotFound;
+    return u32(at - mEntries.begin());
 }
 
 LPrefDict::Entry& LPrefDict::Slot(const LStr& key)

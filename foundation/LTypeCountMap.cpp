@@ -1,5 +1,6 @@
 #include "foundation/LTypeCountMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 LTypeCountMap::LTypeCountMap()
@@ -14,16 +15,9 @@ LTypeCountMap::~LTypeCountMap()
 
 u32 LTypeCountMap::UpperBound(u32 code) const
 {
-    u32 lo = 0;
-    u32 hi = mCount;
-    while (lo < hi) {
-        u32 mid = lo + (hi - lo) / 2;
-        if (mPairs[mid].code <= code)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    const Pair* at = std::upper_bound(mPairs, mPairs + mCount, code,
+                                      [](u32 c, const Pair& pair) { return c < pair.code; });
+    return u32(at - mPairs);
 }
 
 bool LTypeCountMap::Insert(u32 code, u32 value)

@@ -17,9 +17,9 @@ int StrComparePrefix(const char* text, const char* prefix);
 // ASCII case-insensitive equality (other bytes compare exactly; independent of the locale).
 bool StrEqNoCase(const char* a, const char* b);
 // Case-insensitive equality of UTF-8 texts, compared as UTF-16 under the simple case folding
-// of the Latin, Greek and Cyrillic letters; punctuation and diacritics are significant, and
-// composed and decomposed forms of one letter differ. A text that is not well-formed UTF-8 is
-// equal only to the same bytes.
+// of the Latin, Greek and Cyrillic letters (foundation/SimpleCaseFold.h); punctuation and
+// diacritics are significant, and composed and decomposed forms of one letter differ. A text
+// that is not well-formed UTF-8 is equal only to the same bytes.
 bool StrEqUnicodeNoCase(const char* a, const char* b);
 // Index of the first entry of a null-terminated list equal to text, else def.
 i32 StrIndexInList(const char* const* list, const char* text, i32 def);

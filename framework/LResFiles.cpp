@@ -2,6 +2,7 @@
 
 #include "foundation/LStr.h"
 #include "platform/PlatformResFile.h"
+#include "platform/PlatformResFileFormat.h"
 #include "platform/PlatformResourcePath.h"
 
 #include <cstring>
@@ -109,7 +110,7 @@ LResHandle GetResourceHandle(u32 type, const LResId& id, u32* size)
     bool found;
     if (id.mName) {
         size_t length = std::strlen(id.mName);
-        found = length <= 255 && memory->mFile.FindNamed(type, id.mName, length, entry);
+        found = length <= kResMaxNameLength && memory->mFile.FindNamed(type, id.mName, length, entry);
     } else {
         found = memory->mFile.Find(type, id.mNumber, entry);
     }

@@ -21,9 +21,10 @@ bool LStrListRes::Load(i32, const LResId& id)
         return false;
     mHandle = handle;
     const u8* data = mHandle.Data();
-    mCount = mHandle.Size() >= 2 ? (u32(data[0]) << 8) | data[1] : 0;
+    static_assert(kResStrListCountSize == 2);
+    mCount = mHandle.Size() >= kResStrListCountSize ? (u32(data[0]) << 8) | data[1] : 0;
     mCursorIndex = 0;
-    mCursorOffset = 2;
+    mCursorOffset = kResStrListCountSize;
     return true;
 }
 
@@ -33,7 +34,7 @@ LStr LStrListRes::GetString(u32 n)
         return LStr();
     if (mCursorIndex > n) {
         mCursorIndex = 0;
-        mCursorOffset = 2;
+        mCursorOffset = kResStrListCountSize;
     }
     LHandleLocker lock(&mHandle);
     const u8* data = lock.Data();

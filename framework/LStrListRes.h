@@ -17,12 +17,14 @@
 #include "foundation/LRef.h"
 #include "foundation/LStr.h"
 #include "foundation/LTypes.h"
+#include "platform/PlatformResFileFormat.h"
 
 class LStrListRes final : public LResRequest {
 public:
     explicit LStrListRes(u32 type) : mType(type) {}
 
-    // Takes the resource's handle; count from its first two bytes, cursor at string 0.
+    // Takes the resource's handle; count from its first two bytes, cursor at string 0
+    // (the layout of platform/PlatformResFileFormat.h).
     bool Load(i32 refNum, const LResId& id) override;
 
     // String n; "" when n is not below the count or the bytes do not hold it.
@@ -33,7 +35,7 @@ public:
 private:
     u32 mCount = 0;
     u32 mCursorIndex = 0;  // the string the cursor stands at
-    u32 mCursorOffset = 2; // byte offset of string mCursorIndex
+    u32 mCursorOffset = kResStrListCountSize; // byte offset of string mCursorIndex
     u32 mType;
     LResHandle mHandle; // null until loaded
 };

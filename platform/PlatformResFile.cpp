@@ -1,21 +1,18 @@
 #include "platform/PlatformResFile.h"
 
+#include "platform/PlatformResFileFormat.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uint32_t kMagic = 0x54565852; // "TVXR"
-constexpr uint32_t kVersion = 1;
-constexpr uint64_t kHeaderSize = 20;
-constexpr uint64_t kEntrySize = 24;
-constexpr uint64_t kNameOrderSize = 4;
-constexpr uint32_t kMaxNameLength = 255;
 
 uint32_t Get32(const uint8_t* p)
 {
@@ -28,38 +25,25 @@ uint32_t Get16(const uint8_t* p)
     return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
 }
 
-struct CrcTable {
-    uint32_t mValue[256];
-    CrcTable()
-    {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            mValue[n] = c;
-        }
-    }
-};
-
-// Entry fields by offset within an entry.
+// The fields of one index entry.
 struct RawEntry {
     const uint8_t* mAt;
-    uint32_t Type() const { return Get32(mAt); }
-    uint32_t Number() const { return Get32(mAt + 4); }
-    uint32_t NameOffset() const { return Get32(mAt + 8); }
-    uint32_t NameLength() const { return Get32(mAt + 12); }
-    uint32_t DataOffset() const { return Get32(mAt + 16); }
-    uint32_t DataLength() const { return Get32(mAt + 20); }
+    uint32_t Type() const { return Get32(mAt + kResEntryTypeAt); }
+    uint32_t Number() const { return Get32(mAt + kResEntryNumberAt); }
+    uint32_t NameOffset() const { return Get32(mAt + kResEntryNameOffsetAt); }
+    uint32_t NameLength() const { return Get32(mAt + kResEntryNameLengthAt); }
+    uint32_t DataOffset() const { return Get32(mAt + kResEntryDataOffsetAt); }
+    uint32_t DataLength() const { return Get32(mAt + kResEntryDataLengthAt); }
 };
 
 RawEntry EntryOf(const uint8_t* bytes, uint32_t i)
 {
-    return {bytes + kHeaderSize + uint64_t(i) * kEntrySize};
+    return {bytes + ResFileEntryAt(i)};
 }
 
 uint32_t NameOrderAt(const uint8_t* bytes, uint32_t count, uint32_t i)
 {
-    return Get32(bytes + kHeaderSize + uint64_t(count) * kEntrySize + uint64_t(i) * kNameOrderSize);
+    return Get32(bytes + ResFileNameOrderAt(count, i));
 }
 
 // <0, 0, >0 as (type, name bytes) of the entry compares with the key; names as unsigned
@@ -85,18 +69,20 @@ bool InArea(uint64_t offset, uint64_t length, uint64_t start, uint64_t size)
 // Every check of the format; true when the whole file may be used.
 bool Check(const uint8_t* bytes, uint64_t size, uint32_t& count)
 {
-    if (size < kHeaderSize || Get32(bytes) != kMagic || Get16(bytes + 4) != kVersion ||
-        Get16(bytes + 6) != 0 || Get32(bytes + 8) != size)
+    if (size < kResFileHeaderSize || Get32(bytes + kResFileMagicAt) != kResFileMagic ||
+        Get16(bytes + kResFileVersionAt) != kResFileVersion ||
+        Get16(bytes + kResFileReservedAt) != 0 || Get32(bytes + kResFileSizeAt) != size)
         return false;
-    if (Get32(bytes + 12) != PlatformResChecksum(bytes + 16, size_t(size - 16)))
+    if (Get32(bytes + kResFileChecksumAt) !=
+        ResFileChecksum(bytes + kResFileChecksummedAt, size_t(size - kResFileChecksummedAt)))
         return false;
-    count = Get32(bytes + 16);
-    uint64_t dataStart = kHeaderSize + uint64_t(count) * (kEntrySize + kNameOrderSize);
+    count = Get32(bytes + kResFileCountAt);
+    uint64_t dataStart = ResFileDataStart(count);
     if (dataStart > size)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         RawEntry entry = EntryOf(bytes, i);
-        if (entry.NameLength() > kMaxNameLength ||
+        if (entry.NameLength() > kResMaxNameLength ||
             !InArea(entry.NameOffset(), entry.NameLength(), dataStart, size) ||
             !InArea(entry.DataOffset(), entry.DataLength(), dataStart, size))
             return false;
@@ -124,6 +110,50 @@ bool Check(const uint8_t* bytes, uint64_t size, uint32_t& count)
     return true;
 }
 
+// The numbers 0, 1, ... as a random-access iterator, so that the standard searches can halve
+// the index and the name order, whose entries are read from the file's bytes.
+class IndexIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const uint32_t*;
+    using reference = uint32_t;
+
+    explicit IndexIterator(uint32_t i) : mI(i) {}
+    uint32_t operator*() const { return mI; }
+    IndexIterator& operator++()
+    {
+        ++mI;
+        return *this;
+    }
+    IndexIterator& operator--()
+    {
+        --mI;
+        return *this;
+    }
+    IndexIterator& operator+=(difference_type n)
+    {
+        mI = uint32_t(difference_type(mI) + n);
+        return *this;
+    }
+    difference_type operator-(IndexIterator other) const
+    {
+        return difference_type(mI) - difference_type(other.mI);
+    }
+    bool operator==(const IndexIterator&) const = default;
+
+private:
+    uint32_t mI;
+};
+
+// The first i below count for which before(i) is false; before holds for a leading run only.
+template <typename Before>
+uint32_t FirstNotBefore(uint32_t count, Before before)
+{
+    return *std::partition_point(IndexIterator(0), IndexIterator(count), before);
+}
+
 void Fill(const uint8_t* bytes, RawEntry entry, PlatformResEntry& out)
 {
     out.mType = entry.Type();
@@ -135,16 +165,6 @@ void Fill(const uint8_t* bytes, RawEntry entry, PlatformResEntry& out)
 }
 
 } // namespace
-
-uint32_t PlatformResChecksum(const void* bytes, size_t size)
-{
-    static const CrcTable table;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = table.mValue[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 PlatformResFile::~PlatformResFile()
 {
@@ -242,42 +262,39 @@ bool PlatformResFile::EntryAt(uint32_t i, PlatformResEntry& out) const
 
 bool PlatformResFile::Find(uint32_t type, uint32_t number, PlatformResEntry& out) const
 {
-    uint32_t low = 0;
-    uint32_t high = mBytes ? mCount : 0;
-    while (low < high) {
-        uint32_t mid = low + (high - low) / 2;
-        RawEntry entry = EntryOf(mBytes, mid);
-        if (entry.Type() == type && entry.Number() == number) {
-            Fill(mBytes, entry, out);
-            return true;
-        }
-        if (entry.Type() < type || (entry.Type() == type && entry.Number() < number))
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return false;
+    if (!mBytes)
+        return false;
+    // The first entry at or after (type, number) in the index.
+    uint32_t at = FirstNotBefore(mCount, [&](uint32_t i) {
+        RawEntry entry = EntryOf(mBytes, i);
+        return entry.Type() < type || (entry.Type() == type && entry.Number() < number);
+    });
+    if (at == mCount)
+        return false;
+    RawEntry entry = EntryOf(mBytes, at);
+    if (entry.Type() != type || entry.Number() != number)
+        return false;
+    Fill(mBytes, entry, out);
+    return true;
 }
 
 bool PlatformResFile::FindNamed(uint32_t type, const char* name, size_t nameLength,
                                 PlatformResEntry& out) const
 {
+    if (!mBytes)
+        return false;
     if (!name)
         nameLength = 0;
-    uint32_t low = 0;
-    uint32_t high = mBytes ? mCount : 0;
-    while (low < high) {
-        uint32_t mid = low + (high - low) / 2;
-        RawEntry entry = EntryOf(mBytes, NameOrderAt(mBytes, mCount, mid));
-        int c = CompareName(mBytes, entry, type, name, nameLength);
-        if (c == 0) {
-            Fill(mBytes, entry, out);
-            return true;
-        }
-        if (c < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return false;
+    // The first place in the name order at or after (type, name).
+    uint32_t at = FirstNotBefore(mCount, [&](uint32_t place) {
+        RawEntry entry = EntryOf(mBytes, NameOrderAt(mBytes, mCount, place));
+        return CompareName(mBytes, entry, type, name, nameLength) < 0;
+    });
+    if (at == mCount)
+        return false;
+    RawEntry entry = EntryOf(mBytes, NameOrderAt(mBytes, mCount, at));
+    if (CompareName(mBytes, entry, type, name, nameLength) != 0)
+        return false;
+    Fill(mBytes, entry, out);
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A compiled resource file (docs/resources.md), read whole into memory and checked before
+// A compiled resource file (platform/PlatformResFileFormat.h), read whole into memory and checked before
 // anything in it is used: the file is outside input, so every offset and length is checked
 // against the file's size, the index must be sorted, and the checksum must match. A file that
 // fails any check is refused as damaged. Lookups then map (type, number) or (type, name) to the
@@ -56,7 +56,3 @@ private:
     uint32_t mSize = 0;
     uint32_t mCount = 0;
 };
-
-// CRC-32 (zlib's and PNG's) of the bytes; a file's header holds the one of its bytes from
-// offset 16 to the end.
-uint32_t PlatformResChecksum(const void* bytes, size_t size);

@@ -11,6 +11,7 @@ packages=(
   librtaudio-dev librtmidi-dev libjack-jackd2-dev jackd2
   locales-all
   python3 curl atftp tftpd-hpa iproute2
+  unicode-data
   # objcopy builds the firmware images of the device tests.
   binutils
   xvfb xauth

@@ -1,8 +1,8 @@
 #pragma once
 
 // Writes the compiled resource file: a header with magic, version, size and checksum, the
-// index sorted by (type, number), the name order sorted by (type, name), then names and data.
-// docs/resources.md gives the layout byte by byte. Standard library only.
+// index sorted by (type, number), the name order sorted by (type, name), then names and data,
+// laid out as platform/PlatformResFileFormat.h gives. Standard library only.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +20,3 @@ struct ResItem {
 // the file would not fit the format's 32-bit sizes.
 bool BuildResFile(const std::vector<ResItem>& items, std::vector<uint8_t>& file,
                   std::string& error);
-
-// CRC-32 (the polynomial of zlib and PNG, reflected, initial and final value 0xFFFFFFFF).
-uint32_t ResChecksum(const uint8_t* bytes, size_t size);

@@ -2,6 +2,8 @@
 
 #include "tools/ResSourceReaders.h"
 
+#include "platform/PlatformResFileFormat.h"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +172,7 @@ bool ReadManifestText(const std::string& path, const std::vector<uint8_t>& text,
             return false;
         }
         const std::string& name = fields[2];
-        if (name.size() > 255) {
+        if (name.size() > kResMaxNameLength) {
             error = SourceMessage(path, lineNumber, "the name is longer than 255 bytes");
             return false;
         }

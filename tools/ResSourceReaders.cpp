@@ -1,10 +1,10 @@
 #include "tools/ResSourceReaders.h"
 
+#include "platform/PlatformResFileFormat.h"
+
 #include <cstring>
 
 namespace {
-
-constexpr size_t kMaxStrings = 0xFFFF; // the count is a u16
 
 struct SourceLine {
     size_t mNumber; // 1-based
@@ -129,6 +129,7 @@ bool Unescape(const std::string& path, const SourceLine& line, std::string& out,
 
 void PutStrList(const std::vector<std::string>& strings, ResBytes& out)
 {
+    static_assert(kResStrListCountSize == 2);
     out.clear();
     out.push_back(uint8_t(strings.size() >> 8));
     out.push_back(uint8_t(strings.size()));
@@ -207,7 +208,7 @@ bool ReadStrListSource(const std::string& path, const ResBytes& source, ResBytes
         }
         if (!Unescape(path, line, text, error))
             return false;
-        if (strings.size() == kMaxStrings) {
+        if (strings.size() == kResStrListMaxCount) {
             error = SourceMessage(path, line.mNumber, "more than 65535 strings");
             return false;
         }

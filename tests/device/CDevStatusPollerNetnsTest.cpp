@@ -8,10 +8,9 @@
 
 #include "device/CDevStatusPoller.h"
 #include "device/LNetIfList.h"
-#include "framework/CMacMainLoop.h"
 #include "framework/LTimer.h"
 #include "platform/PlatformChildProcess.h"
-#include "platform/PlatformCoreApp.h"
+#include "tests/support/MainLoopEnvironment.h"
 
 #include "TftpTestSupport.h"
 
@@ -33,7 +32,7 @@ namespace {
 const char kClientIf[] = "tvxc0";
 const char kDeviceIf[] = "tvxd0";
 
-LHandler* gApplication = nullptr;
+auto* const gLoopEnvironment = testsupport::AddMainLoopEnvironment();
 LTicks gNow = 0;
 
 LTicks FakeNow()
@@ -204,7 +203,7 @@ protected:
 
 TEST_F(DiscoveryOnALink, ListsBothDevicesByTheirAddressesNeverAnImpostorAndDropsASilentOne)
 {
-    CDevStatusPoller poller(gApplication);
+    CDevStatusPoller poller(gLoopEnvironment->Application());
     NsDevice& b = *mDevices[1];
     int reads = 0;  // status reads each impostor served to the end
 
@@ -242,15 +241,3 @@ TEST_F(DiscoveryOnALink, ListsBothDevicesByTheirAddressesNeverAnImpostorAndDrops
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    LHandler application(nullptr);
-    gApplication = &application;
-    CMacMainLoop loop(&application);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

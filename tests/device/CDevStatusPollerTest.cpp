@@ -8,9 +8,8 @@
 
 #include "device/CDevStatusPoller.h"
 #include "foundation/NumberText.h"
-#include "framework/CMacMainLoop.h"
 #include "framework/LTimer.h"
-#include "platform/PlatformCoreApp.h"
+#include "tests/support/MainLoopEnvironment.h"
 
 #include "TftpTestSupport.h"
 
@@ -30,7 +29,18 @@ namespace {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 
-LHandler* gApplication = nullptr;
+// Loopback only, and the built-in handshake constant whatever the caller's environment holds.
+class PollerEnvironment : public testsupport::MainLoopEnvironment {
+public:
+    void SetUp() override
+    {
+        setenv("TAVRIX_NET_INTERFACE", "lo", 1);
+        unsetenv("TAVRIX_DEVICE_HANDSHAKE");
+        MainLoopEnvironment::SetUp();
+    }
+};
+
+auto* const gLoopEnvironment = testsupport::AddMainLoopEnvironment<PollerEnvironment>();
 LTicks gNow = 0;
 
 LTicks FakeNow()
@@ -129,7 +139,7 @@ protected:
     // A poller that reads from the test's host; its first cycle is due now.
     std::unique_ptr<CDevStatusPoller> MakePoller()
     {
-        auto poller = std::make_unique<CDevStatusPoller>(gApplication);
+        auto poller = std::make_unique<CDevStatusPoller>(gLoopEnvironment->Application());
         poller->SetTarget(mHost.Address(), LoopbackIndex());
         return poller;
     }
@@ -363,17 +373,3 @@ TEST_F(DevStatusPollerTest, PollsEveryThreeSecondsAndADeviceDropsOutWhenItStopsA
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("TAVRIX_NET_INTERFACE", "lo", 1);
-    unsetenv("TAVRIX_DEVICE_HANDSHAKE");
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    LHandler application(nullptr);
-    gApplication = &application;
-    CMacMainLoop loop(&application);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -111,6 +111,7 @@ TEST(StrHelpersTest, EqUnicodeNoCaseFoldsLettersBeyondAscii)
         {"\xC4\xB0", "i", false},              // dotted capital I has no simple folding
         {"\xD2\x90", "\xD2\x91", true},       // Ukrainian ghe with upturn
         {"\xEF\xBC\xA1", "\xEF\xBD\x81", true}, // full-width A / a
+        {"\xE2\x86\x83", "\xE2\x86\x84", true}, // reversed C / reversed c
         {"\xF0\x90\x90\x80", "\xF0\x90\x90\x80", true},  // beyond the BMP: exact
         {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", false}, // (not folded)
         {"\xC3\xA0", "\xC3\x80" "x", false},

@@ -11,6 +11,7 @@
 #include "framework/LEventNames.h"
 #include "platform/PlatformGuiApp.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/support/QtTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@ namespace {
 
 constexpr u32 kTimeBoxMs = 10000;
 constexpr int kTimedOut = 99;
-
-PlatformGuiApp* gApp = nullptr;
 
 // The application, recording the outside commands and the main loop's events it is sent, and
 // vetoing quits when told to.
@@ -56,16 +55,16 @@ public:
 
 class AppDelegateTest : public ::testing::Test {
 protected:
-    AppDelegateTest() : mDelegate(gApp, LAppLayerHooks()) { mApp = new RecordingApp; }
+    AppDelegateTest() : mDelegate(&TestGuiApp(), LAppLayerHooks()) { mApp = new RecordingApp; }
     ~AppDelegateTest() override { delete mApp; }
 
     // Runs the platform's event loop with a guard; the loop's code.
     int ExecBoxed()
     {
-        PlatformRunLoopTimer guard([](void*) { gApp->Exit(kTimedOut); }, nullptr);
+        PlatformRunLoopTimer guard([](void*) { TestGuiApp().Exit(kTimedOut); }, nullptr);
         guard.Attach(PlatformRunLoop::Main());
         guard.ArmIn(kTimeBoxMs);
-        return gApp->Exec();
+        return TestGuiApp().Exec();
     }
 
     AppDelegate mDelegate;
@@ -138,7 +137,7 @@ TEST_F(AppDelegateTest, AVetoedQuitLeavesTheEventLoopRunning)
                               &mDelegate);
     quit.Attach(PlatformRunLoop::Main());
     quit.ArmIn(0);
-    PlatformRunLoopTimer later([](void*) { gApp->Exit(7); }, nullptr);
+    PlatformRunLoopTimer later([](void*) { TestGuiApp().Exit(7); }, nullptr);
     later.Attach(PlatformRunLoop::Main());
     later.ArmIn(50);
     EXPECT_EQ(ExecBoxed(), 7);
@@ -160,7 +159,7 @@ TEST_F(AppDelegateTest, UpdateRequestsMeetInOneWindowUpdate)
 {
     mDelegate.RequestUpdate();
     mDelegate.RequestUpdate();
-    PlatformRunLoopTimer stop([](void*) { gApp->Exit(0); }, nullptr);
+    PlatformRunLoopTimer stop([](void*) { TestGuiApp().Exit(0); }, nullptr);
     stop.Attach(PlatformRunLoop::Main());
     stop.ArmIn(50);
     EXPECT_EQ(ExecBoxed(), 0);
@@ -168,13 +167,3 @@ TEST_F(AppDelegateTest, UpdateRequestsMeetInOneWindowUpdate)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PlatformGuiApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    gApp = &app;
-    return RUN_ALL_TESTS();
-}

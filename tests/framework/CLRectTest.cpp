@@ -154,10 +154,14 @@ TEST(CLRectTest, ExtremeCoordinatesWrapInsteadOfOverflowing)
     r.Offset(1, 0);
     EXPECT_EQ(r.mLeft, kMin + 1);
     EXPECT_EQ(r.mRight, kMin);
+    // The source is 2^32 - 1 wide and high, which wraps to -1; its corners still map onto the
+    // target's: (kMax - kMin) * 10 / -1 is -(2^32 - 1) * 10, which is 10 modulo 2^32.
     CLRect huge{kMin, kMin, kMax, kMax};
     huge.MapRect(CLRect{kMin, kMin, kMax, kMax}, CLRect{0, 0, 10, 10});
+    EXPECT_EQ(huge, (CLRect{0, 0, 10, 10}));
+    // Twice the target's centre, 2 kMax - 1, wraps to -3: the move is (-3 - 10) / 2 = -6.
     huge.CenterIn(CLRect{kMax - 1, kMax - 1, kMax, kMax});
-    SUCCEED();  // the sanitizer build checks that nothing overflowed
+    EXPECT_EQ(huge, (CLRect{-6, -6, 4, 4}));
 }
 
 TEST(NativeCoordsTest, RoundingTakesHalvesAwayFromZero)
@@ -175,7 +179,7 @@ TEST(NativeCoordsTest, RoundingTakesHalvesAwayFromZero)
         EXPECT_EQ(RoundCoord(c.mValue), c.mExpected) << c.mValue;
 }
 
-TEST(NativeCoordsTest, CocoaConversionsFlipByTheGivenHeight)
+TEST(NativeCoordsTest, BottomLeftConversionsFlipByTheGivenHeight)
 {
     const CLPoint p = FromCocoaPoint(LNativePoint{10.5, 20.4}, 100);
     EXPECT_EQ(p, (CLPoint{11, 80}));

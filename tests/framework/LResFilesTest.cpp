@@ -4,7 +4,7 @@
 #include "framework/LResFiles.h"
 
 #include "foundation/LStr.h"
-#include "platform/PlatformResFile.h"
+#include "platform/PlatformResFileFormat.h"
 #include "platform/PlatformResourcePath.h"
 #include "tests/foundation/ScratchDir.h"
 #include "tests/framework/ResTestFiles.h"
@@ -45,7 +45,7 @@ uint32_t Get32(const std::vector<uint8_t>& file, size_t at)
 
 void FixChecksum(std::vector<uint8_t>& file)
 {
-    Put32(file, 12, PlatformResChecksum(file.data() + 16, file.size() - 16));
+    Put32(file, 12, ResFileChecksum(file.data() + 16, file.size() - 16));
 }
 
 i32 OpenVector(const std::vector<uint8_t>& file, i32 refNum = kSystemResFile)
@@ -85,6 +85,13 @@ TEST_F(LResFilesTest, NameAndNumberLookupsAreIndependent)
         {kCst, 1, "AB", "<null>"},
         {kCst, 1, "", "<null>"},
         {FourCC("TMNU"), 1, nullptr, "<null>"},
+        // Before the first and after the last entry of the index and of the name order.
+        {FourCC("AAAA"), 1, nullptr, "<null>"},
+        {FourCC("AAAA"), 1, "A", "<null>"},
+        {kCst, 0, nullptr, "<null>"},
+        {kTxt, 3, nullptr, "<null>"},
+        {kTxt, 1, "B", "<null>"},
+        {FourCC("ZZZZ"), 1, "A", "<null>"},
     };
     for (const Case& c : cases) {
         u32 size = 12345;

@@ -7,6 +7,7 @@
 #include "framework/LStrListRes.h"
 #include "framework/LTextRes.h"
 #include "platform/PlatformResFile.h"
+#include "platform/PlatformResFileFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,11 +67,12 @@ void Exercise(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Exercise(data, size);
-    if (size >= 16) {
+    if (size >= kResFileChecksummedAt) {
         std::vector<uint8_t> fixed(data, data + size);
-        uint32_t crc = PlatformResChecksum(fixed.data() + 16, fixed.size() - 16);
+        uint32_t crc = ResFileChecksum(fixed.data() + kResFileChecksummedAt,
+                                       fixed.size() - kResFileChecksummedAt);
         for (int k = 0; k < 4; ++k)
-            fixed[12 + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
+            fixed[kResFileChecksumAt + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
         Exercise(fixed.data(), fixed.size());
     }
     return 0;

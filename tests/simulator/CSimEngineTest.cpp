@@ -5,7 +5,6 @@
 #include "document/CProgRecords.h"
 #include "document/PartTypes.h"
 #include "foundation/LRandom.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformNullAudioOutput.h"
 #include "simulator/CAudioSink.h"
 #include "simulator/CDspKbd.h"
@@ -537,13 +536,3 @@ TEST(CSimEngine, MainThreadOperationsWhileRenderingStaySafe)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    RegisterDocumentRecordClasses();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

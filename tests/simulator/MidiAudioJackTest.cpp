@@ -16,7 +16,6 @@
 #include "foundation/LStr.h"
 #include "framework/LCFTimer.h"
 #include "framework/LRunLoopHost.h"
-#include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
 #include "simulator/CAudioSink.h"
 #include "simulator/CDspEnv.h"
@@ -85,7 +84,9 @@ constexpr const char* kRelease = "10k";
 // so a held key sounds at kSustain^3 of full scale.
 class VoiceSet {
 public:
-    VoiceSet() : mHolder(NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS)))
+    VoiceSet()
+        : mHolder((RegisterDocumentRecordClasses(),
+                   NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS))))
     {
         CRecord* set = mHolder.Root();
         const u32 out = Add(kPartTypeOUT0);
@@ -446,14 +447,4 @@ TEST_F(MidiAudioJack, OpenConnectsToThePreferredSourceOrTheLastOne)
     EXPECT_FALSE(queue.Port()->IsOnline());
     queue.Close();
     EXPECT_FALSE(queue.IsOpen());
-}
-
-int main(int argc, char** argv)
-{
-    PlatformCoreApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    RegisterDocumentRecordClasses();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
