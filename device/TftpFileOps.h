@@ -12,9 +12,9 @@
 //      code 2 from the device gives kTftpOpRefused, else kTftpOpFailed;
 //   4. the session is closed in every case.
 //
-// Only the device answers: a transfer offered by any other host is refused (the client answers
-// a unicast request only from the address it went to, any port, and this is checked again
-// here). A new transfer starts the content of a read afresh, and only the newest transfer's
+// Only the device answers: a transfer offered by any other host is refused (the client takes
+// the answer to a unicast request only from the address it went to, from any port, and this is
+// checked again here). A new transfer starts the content of a read afresh, and only the newest transfer's
 // data and result count.
 //
 // Main thread only.
