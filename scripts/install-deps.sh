@@ -12,6 +12,8 @@ packages=(
   locales-all
   python3 curl atftp tftpd-hpa iproute2
   unicode-data
+  # objcopy builds the firmware images of the device tests.
+  binutils
   xvfb xauth
 )
 

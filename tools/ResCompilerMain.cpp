@@ -1,9 +1,11 @@
 // tavrix_rescomp: compiles the resource sources of one manifest into one resource file.
 //
-//     tavrix_rescomp MANIFEST OUTPUT [DEPFILE]
+//     tavrix_rescomp MANIFEST OUTPUT [DEPFILE [MANIFEST...]]
 //
-// On success OUTPUT is replaced as a whole (written beside it, then renamed), and DEPFILE, when
-// given, lists the manifest and every source for the build. On failure it prints
+// Manifests after the depfile are compiled into the same file (the build adds a firmware
+// package this way); numbers and names must be unique across all of them. On success OUTPUT is
+// replaced as a whole (written beside it, then renamed), and DEPFILE, when given, lists the
+// manifests and every source for the build. On failure it prints
 // "file:line: message" to standard error, leaves OUTPUT as it was and exits with 1.
 
 #include "tools/ResFileWriter.h"
@@ -70,19 +72,21 @@ bool WriteDepFile(const std::string& path, const std::string& output,
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: tavrix_rescomp MANIFEST OUTPUT [DEPFILE]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tavrix_rescomp MANIFEST OUTPUT [DEPFILE [MANIFEST...]]\n");
         return 2;
     }
-    std::string manifest = argv[1];
+    std::vector<std::string> manifests = {argv[1]};
+    for (int i = 4; i < argc; ++i)
+        manifests.push_back(argv[i]);
     std::string output = argv[2];
     std::vector<ResItem> items;
     std::vector<std::string> inputs;
     std::string error;
     std::vector<uint8_t> file;
-    bool ok = ReadManifest(manifest, items, inputs, error) && BuildResFile(items, file, error) &&
+    bool ok = ReadManifests(manifests, items, inputs, error) && BuildResFile(items, file, error) &&
               WriteAtomically(output, file, error) &&
-              (argc == 3 || WriteDepFile(argv[3], output, inputs, error));
+              (argc < 4 || WriteDepFile(argv[3], output, inputs, error));
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

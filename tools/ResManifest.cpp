@@ -95,6 +95,38 @@ bool ReadManifest(const std::string& path, std::vector<ResItem>& items,
     return ReadManifestText(path, text, folder, items, inputs, error);
 }
 
+bool ReadManifests(const std::vector<std::string>& paths, std::vector<ResItem>& items,
+                   std::vector<std::string>& inputs, std::string& error)
+{
+    std::vector<std::string> from; // the manifest of each item
+    for (const std::string& path : paths) {
+        std::vector<ResItem> more;
+        if (!ReadManifest(path, more, inputs, error))
+            return false;
+        for (const ResItem& item : more) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                const ResItem& other = items[i];
+                if (other.mType != item.mType ||
+                    (other.mNumber != item.mNumber && other.mName != item.mName))
+                    continue;
+                const std::string type{char(item.mType >> 24), char(item.mType >> 16),
+                                       char(item.mType >> 8), char(item.mType)};
+                error = SourceMessage(path, 0,
+                                      "'" + type + "' number " + std::to_string(item.mNumber) +
+                                          " \"" + item.mName + "\" clashes with number " +
+                                          std::to_string(other.mNumber) + " \"" + other.mName +
+                                          "\" of " + from[i]);
+                return false;
+            }
+        }
+        for (ResItem& item : more) {
+            items.push_back(std::move(item));
+            from.push_back(path);
+        }
+    }
+    return true;
+}
+
 bool ReadManifestText(const std::string& path, const std::vector<uint8_t>& text,
                       const std::string& folder, std::vector<ResItem>& items,
                       std::vector<std::string>& inputs, std::string& error)

@@ -15,6 +15,11 @@
 bool ReadManifest(const std::string& path, std::vector<ResItem>& items,
                   std::vector<std::string>& inputs, std::string& error);
 
+// Several manifests compiled into one file, in order: the same as ReadManifest for each, and
+// a type's numbers and names must also be unique across them.
+bool ReadManifests(const std::vector<std::string>& paths, std::vector<ResItem>& items,
+                   std::vector<std::string>& inputs, std::string& error);
+
 // The same for a manifest already in memory; sources are looked up relative to folder.
 bool ReadManifestText(const std::string& path, const std::vector<uint8_t>& text,
                       const std::string& folder, std::vector<ResItem>& items,

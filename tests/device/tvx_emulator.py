@@ -44,6 +44,8 @@ import threading
 import time
 from typing import Any, Callable
 
+import tvx_device_files as device_files  # the transfer, preference and firmware test hooks
+
 DEFAULT_PORT = 61020
 DEFAULT_BIND = "::1"
 DEFAULT_HANDSHAKE_CONSTANT = "TAVRIX17"
@@ -226,6 +228,7 @@ FAULT_PARAMS: dict[str, set[str]] = {
     "impostor": set(),
     "refuse-rename": set(),
 }
+FAULT_PARAMS.update(device_files.FAULT_PARAMS)
 COMMON_FAULT_PARAMS = {"file", "times"}
 
 
@@ -538,6 +541,7 @@ class Device:
                     self.store.put(file, data, mode)
                 except OSError:
                     raise TftpFail(3) from None
+            device_files.stored(file, data)
 
 
 # ---------------------------------------------------------------- transfers
@@ -600,6 +604,8 @@ class Transfer(threading.Thread):
         self._count("sent")
         if retransmit:
             self._count("retransmits")
+        if device_files.silenced(self, n):
+            return
         for f in self.faults:
             if f.kind == "delay" and f.packet in (0, n) and self.device.fire(f):
                 log.info("transfer %d: packet %d delayed %d ms", self.record["id"], n, f.ms)
@@ -746,7 +752,7 @@ class Transfer(threading.Thread):
             log.info("transfer %d: OACK %s", self.record["id"], " ".join(f"{n}={v}" for n, v in acks))
 
     def _serve_read(self) -> None:
-        content = self.device.read_file(self.request.file)
+        content = device_files.content(self, self.device.read_file(self.request.file))
         acks = self._negotiate()
         self._log_oack(acks)
         if acks:
@@ -889,6 +895,7 @@ class EmulatorServer:
         log.info("%s %s from %s %s", "RRQ" if request.op == RRQ else "WRQ", request.file,
                  format_peer(addr), " ".join(f"{n}={v}" for n, v in request.options))
         faults = self.device.faults_for(request.file)
+        device_files.on_request(self, request, addr, faults)
         if take_fault(self.device, faults, "drop", 1, "recv"):
             record = self.device.new_record(request, format_peer(addr))
             with self.device.lock:
@@ -1114,6 +1121,7 @@ def build_parser() -> argparse.ArgumentParser:
                         help="serve the control interface on this loopback TCP port (0 picks one)")
     parser.add_argument("--control-host", default="127.0.0.1", help="loopback address of the control port")
     parser.add_argument("-v", "--verbose", action="store_true", help="log every request to stderr")
+    device_files.add_arguments(parser)
     return parser
 
 
@@ -1143,6 +1151,7 @@ def main(argv: list[str] | None = None) -> int:
             parser.error(f"--file {item!r}: {e}")
     firmware = None if args.no_firmware else make_firmware_image(args.device_type, args.fw_version)
     device = Device(store, args.serial, args.handshake_constant, firmware)
+    device_files.install(sys.modules[__name__], device, args)
     for fault in faults:
         device.add_fault(fault)
     try:

@@ -241,4 +241,37 @@ TEST_F(ResCompilerTest, TheToolKeepsTheOldFileWhenASourceIsBad)
     EXPECT_EQ(ScratchDir::Get(output), good);
 }
 
+TEST_F(ResCompilerTest, ManifestsAfterTheDepfileGoIntoTheSameFile)
+{
+    const std::string tool = TAVRIX_RESCOMP;
+    const std::string output = mDir.File("out.tvres");
+    const std::string err = mDir.File("stderr.txt");
+    auto run = [&](const std::string& extra) {
+        std::string command = "'" + tool + "' '" + mDir.File("manifest.txt") + "' '" + output +
+                              "' '" + mDir.File("out.tvres.d") + "' '" + mDir.File(extra) +
+                              "' 2>'" + err + "'";
+        return std::system(command.c_str());
+    };
+    Put("manifest.txt", "CST# 1 A a.txt\n");
+    Put("a.txt", "a\n");
+    Put("firmware.txt", "TRAW 620 tvkexec package.bin\n");
+    Put("package.bin", std::string("\x01\x00\x02", 3));
+    ASSERT_EQ(run("firmware.txt"), 0);
+    const std::vector<unsigned char> bytes = ScratchDir::Get(output);
+    PlatformResFile file;
+    ASSERT_EQ(file.OpenBytes(bytes.data(), bytes.size()), kPlatformResFileOk);
+    EXPECT_EQ(Named(file, "TRAW", "tvkexec"), std::string("\x01\x00\x02", 3));
+    EXPECT_EQ(Named(file, "CST#", "A"), std::string("\0\1a\0", 4));
+    const std::vector<unsigned char> deps = ScratchDir::Get(mDir.File("out.tvres.d"));
+    EXPECT_NE(std::string(deps.begin(), deps.end()).find(mDir.File("package.bin")),
+              std::string::npos);
+
+    Put("clash.txt", "CST# 1 B a.txt\n"); // the number of A again
+    EXPECT_NE(run("clash.txt"), 0);
+    const std::vector<unsigned char> message = ScratchDir::Get(err);
+    EXPECT_NE(std::string(message.begin(), message.end()).find("clashes with number 1 \"A\""),
+              std::string::npos);
+    EXPECT_EQ(ScratchDir::Get(output), bytes);
+}
+
 } // namespace

@@ -13,6 +13,8 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TVXFFMT"}, // document types for Save As
                   {"CST#", "LRESCHECK"},
                   {"CST#", "CUNDOQ"}, // undo and redo menu texts
+                  {"CST#", "TXSTFR"},   // set transfer progress texts and messages
+                  {"CST#", "TXSFWUPD"}, // firmware update progress texts and messages
               }),
               "");
 }
