@@ -13,6 +13,7 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TVXFFMT"}, // document types for Save As
                   {"CST#", "LRESCHECK"},
                   {"CST#", "CUNDOQ"}, // undo and redo menu texts
+                  {"TLYO", "STDLAYOUT"}, // the declarations every layout shares
               }),
               "");
 }
