@@ -4,24 +4,13 @@
 #include "framework/LScriptInterp.h"
 
 #include "foundation/LBufStream.h"
+#include "foundation/LScopedCount.h"
 #include "foundation/StrHelpers.h"
 
 namespace {
 
 const char* const kLineBreakInParens =
     "a line break inside parentheses (a statement is one line; only text bodies span lines)";
-
-// Counts the parentheses of groups and argument lists open around its scope.
-class ParenGuard {
-public:
-    explicit ParenGuard(u32& count) : mCount(count) { ++mCount; }
-    ~ParenGuard() { --mCount; }
-    ParenGuard(const ParenGuard&) = delete;
-    ParenGuard& operator=(const ParenGuard&) = delete;
-
-private:
-    u32& mCount;
-};
 
 class ScriptChecker {
 public:
@@ -167,7 +156,7 @@ private:
 
     bool Group(u32 depth)
     {
-        ParenGuard parens(mParens);
+        LScopedCount parens(mParens);
         u32 openLine = TokenLine();
         do {
             if (!Next() || !CheckInside(openLine) || !Expr(depth) || !CheckInside(openLine))
@@ -198,7 +187,7 @@ private:
 
     bool Call(u32 depth, bool statementLevel, bool isPp)
     {
-        ParenGuard parens(mParens);
+        LScopedCount parens(mParens);
         u32 openLine = TokenLine();
         if (!Next() || !CheckInside(openLine))
             return false;

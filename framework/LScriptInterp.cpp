@@ -1,39 +1,20 @@
 #include "framework/LScriptInterp.h"
 
 #include "foundation/LBufStream.h"
+#include "foundation/LScopedCount.h"
 #include "foundation/StrHelpers.h"
+#include "foundation/WrapInt.h"
 
 #include <cmath>
 #include <new>
 
 namespace {
 
-// Wrapping arithmetic: two's complement in 32 bits, without signed overflow.
-i32 Add(i32 a, i32 b)
-{
-    return i32(u32(a) + u32(b));
-}
-
-i32 Sub(i32 a, i32 b)
-{
-    return i32(u32(a) - u32(b));
-}
-
-i32 Mul(i32 a, i32 b)
-{
-    return i32(u32(a) * u32(b));
-}
-
-i32 Neg(i32 a)
-{
-    return i32(0u - u32(a));
-}
-
 // Truncating toward zero; b != 0. The one quotient that does not fit, -2147483648 / -1,
 // wraps to -2147483648.
 i32 Div(i32 a, i32 b)
 {
-    return b == -1 ? Neg(a) : a / b;
+    return b == -1 ? WrapNeg(a) : a / b;
 }
 
 template <class T>
@@ -86,18 +67,6 @@ i32 NativeMax(LScriptInterp& interp)
         best = interp.Arg(i) > best ? interp.Arg(i) : best;
     return best;
 }
-
-// Counts one level of evaluator nesting for its scope.
-class NestingGuard {
-public:
-    explicit NestingGuard(u32& depth) : mDepth(depth) { ++mDepth; }
-    ~NestingGuard() { --mDepth; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-
-private:
-    u32& mDepth;
-};
 
 // A read-only stream over a string's bytes; the string is held for the stream's life.
 class TextStream {
@@ -230,7 +199,7 @@ i32 LScriptInterp::EvalExpr()
         bool add = mToken.mKind == '+';
         NextToken();
         i32 term = EvalTerm();
-        value = add ? Add(value, term) : Sub(value, term);
+        value = add ? WrapAdd(value, term) : WrapSub(value, term);
     }
     return value;
 }
@@ -245,7 +214,7 @@ i32 LScriptInterp::EvalTerm()
         NextToken();
         i32 factor = EvalPrimary();
         if (multiply) {
-            value = Mul(value, factor);
+            value = WrapMul(value, factor);
         } else if (factor == 0) {
             return 0;
         } else {
@@ -257,7 +226,7 @@ i32 LScriptInterp::EvalTerm()
 
 i32 LScriptInterp::EvalPrimary()
 {
-    NestingGuard nesting(mNesting);
+    LScopedCount nesting(mNesting);
     if (mNesting > kMaxNesting)
         return 0;
     switch (mToken.mKind) {
@@ -268,7 +237,7 @@ i32 LScriptInterp::EvalPrimary()
     }
     case '-':
         NextToken();
-        return Neg(EvalPrimary());
+        return WrapNeg(EvalPrimary());
     case '(':
         return EvalGroup();
     case kScriptName:
@@ -394,7 +363,7 @@ void LScriptInterp::Repeat(const LStr& name)
             NextToken();
         if (mSpent)
             return;
-        i32 next = Add(ReadVar(name.CStr()), 1);
+        i32 next = WrapAdd(ReadVar(name.CStr()), 1);
         Assign(name.CStr(), next);
         if (next >= mArgCount || !mReader)
             return;
