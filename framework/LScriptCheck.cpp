@@ -3,7 +3,6 @@
 #include "framework/LScriptLexer.h"
 #include "framework/LScriptInterp.h"
 
-#include "foundation/LBufStream.h"
 #include "foundation/LScopedCount.h"
 #include "foundation/StrHelpers.h"
 
@@ -14,18 +13,14 @@ const char* const kLineBreakInParens =
 
 class ScriptChecker {
 public:
-    ScriptChecker(const LStr& text, u32 firstLine, LScriptRole role, u32 depth)
-        : mText(text), mLine(firstLine), mLineAt(0), mRole(role), mDepth(depth)
+    ScriptChecker(const LStr& text, u32 firstLine, LScriptRole role)
+        : mText(text), mStream(text), mLine(firstLine), mLineAt(0), mRole(role)
     {
-        // Only read; the stream takes a writable pointer because it can also be written.
-        mStream.InitOnBuffer(const_cast<char*>(mText.CStr()), mText.Length());
     }
 
     bool Check(LScriptProblem& problem)
     {
         mProblem = &problem;
-        if (mDepth > LScriptInterp::kMaxNesting)
-            return Fail(mLine, "text bodies nest too deeply");
         if (!Next())
             return false;
         u32 lastLine = mLine;
@@ -80,7 +75,7 @@ private:
 
     bool Next()
     {
-        ReadScriptToken(mStream, mToken);
+        ReadScriptToken(mStream.Stream(), mToken);
         ++mTokenCount;
         if (mToken.mStray != LScriptToken::kNoStray) {
             CountLinesTo(mToken.mStray);
@@ -173,7 +168,8 @@ private:
         if (!Next())
             return false;
         if (mToken.mKind == kScriptText) {
-            ScriptChecker body(mToken.mText, TokenLine(), LScriptRole::kDeclarations, mDepth + 1);
+            // A body cannot hold a '#', so bodies do not nest.
+            ScriptChecker body(mToken.mText, TokenLine(), LScriptRole::kDeclarations);
             if (!body.Check(*mProblem))
                 return false;
             return Next();
@@ -201,7 +197,7 @@ private:
             if (index == 0) {
                 // The first argument is the plain number 0 when it is that one token.
                 firstIsZero = firstIsZero && mTokenCount == before + 1;
-                if (isPp && mRole == LScriptRole::kSize && !firstIsZero && mDepth == 0)
+                if (isPp && mRole == LScriptRole::kSize && !firstIsZero)
                     return Fail(openLine, "a size script only measures: pp places a pane here");
             }
             if (mToken.mKind == ')')
@@ -262,12 +258,11 @@ private:
     }
 
     LStr mText;
-    LBufStream mStream;
+    LScriptTextStream mStream;
     LScriptToken mToken;
     u32 mLine;    // the line at mLineAt
     u64 mLineAt;  // position up to which lines are counted
     LScriptRole mRole;
-    u32 mDepth;   // text bodies around this text
     bool mStatementIsLayoutRect = false;
     u32 mTokenCount = 0;
     u32 mParens = 0; // groups and argument lists open, within the innermost repetition body
@@ -278,6 +273,6 @@ private:
 
 bool CheckLayoutScript(const LStr& text, LScriptRole role, LScriptProblem& problem)
 {
-    ScriptChecker checker(text, 1, role, 0);
+    ScriptChecker checker(text, 1, role);
     return checker.Check(problem);
 }

@@ -1,6 +1,5 @@
 #include "framework/LScriptInterp.h"
 
-#include "foundation/LBufStream.h"
 #include "foundation/LScopedCount.h"
 #include "foundation/StrHelpers.h"
 #include "foundation/WrapInt.h"
@@ -67,22 +66,6 @@ i32 NativeMax(LScriptInterp& interp)
         best = interp.Arg(i) > best ? interp.Arg(i) : best;
     return best;
 }
-
-// A read-only stream over a string's bytes; the string is held for the stream's life.
-class TextStream {
-public:
-    explicit TextStream(const LStr& text) : mText(text)
-    {
-        // Only read; the stream takes a writable pointer because it can also be written.
-        mStream.InitOnBuffer(const_cast<char*>(mText.CStr()), mText.Length());
-    }
-
-    LBufStream& Stream() { return mStream; }
-
-private:
-    LStr mText;
-    LBufStream mStream;
-};
 
 } // namespace
 
@@ -156,7 +139,7 @@ i32 LScriptInterp::Run(LByteStream* reader)
 
 i32 LScriptInterp::RunScript(const LStr& text)
 {
-    TextStream stream(text);
+    LScriptTextStream stream(text);
     return Run(&stream.Stream());
 }
 
@@ -330,7 +313,7 @@ i32 LScriptInterp::Call(const LStr& name)
         mArgCount = pushed;
         mArgBase = i32(mArgStack.Count());
         if (LScriptValueStr* text = FindEntry(mTexts, name.CStr())) {
-            TextStream body(text->mBody); // holds the body even if the call redefines it
+            LScriptTextStream body(text->mBody);
             mReader = &body.Stream();
             value = RunLoop();
         } else if (LScriptNativeFn* native = FindEntry(mNatives, name.CStr())) {

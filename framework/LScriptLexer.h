@@ -9,10 +9,9 @@
 // return and a line feed are each a ';'. Every other byte (blanks, tabs, '.', ':', bytes
 // 128-255 ...) is skipped.
 
+#include "foundation/LBufStream.h"
 #include "foundation/LStr.h"
 #include "foundation/LTypes.h"
-
-class LByteStream;
 
 constexpr u32 kScriptEnd = 0;
 constexpr u32 kScriptName = 1;
@@ -35,3 +34,19 @@ struct LScriptToken {
 // Reads the next token from reader into token. A number or a name gives the byte after it back
 // to the reader (one step back); a text token consumes its closing '#'.
 void ReadScriptToken(LByteStream& reader, LScriptToken& token);
+
+// A read-only stream over the bytes of a script text, which it holds for its life.
+class LScriptTextStream {
+public:
+    explicit LScriptTextStream(const LStr& text) : mText(text)
+    {
+        // Only read; the stream takes a writable pointer because it can also be written.
+        mStream.InitOnBuffer(const_cast<char*>(mText.CStr()), mText.Length());
+    }
+
+    LBufStream& Stream() { return mStream; }
+
+private:
+    LStr mText;
+    LBufStream mStream;
+};
