@@ -36,6 +36,9 @@ public:
             if (!Expr(0))
                 return false;
             lastIsLayoutRect = mStatementIsLayoutRect;
+            if (mToken.mKind == kScriptText)
+                return Fail(TokenLine(), "a text body after a statement; '#' opens a text body "
+                                         "(the language has no comments)");
             if (mToken.mKind != ';' && mToken.mKind != kScriptEnd)
                 return Fail(TokenLine(), "more after the end of a statement: put each statement "
                                          "on a line of its own or end it with ';'");

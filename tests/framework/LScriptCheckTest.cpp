@@ -43,6 +43,7 @@ const CheckCase kCases[] = {
     {kDecl, "a = 1\n# the buttons#\n", 2, "no comments"},
     {kDecl, "f #1 + 2\n\ng = 3\n", 1, "no closing '#'"},
     {kDecl, "a = 1 // the buttons\n", 1, "a value is missing"},
+    {kDecl, "a = 1 # the buttons #\n", 1, "no comments"},
     // Characters the language skips.
     {kDecl, "a = 1.5\n", 1, "does not read"},
     {kDecl, "x = 1\nb = a\xC3\xA9\n", 2, "does not read"},
