@@ -7,6 +7,7 @@
 #include "foundation/LArray.h"
 #include "foundation/LByteStream.h"
 #include "foundation/LChunkReader.h"
+#include "foundation/LScopedCount.h"
 #include "foundation/LStr.h"
 #include "foundation/NumberText.h"
 
@@ -104,16 +105,7 @@ bool SameElements(u8 arrayType, const void* a, const void* b, u32 count)
 }
 
 // One more record body being read, for as long as it lives.
-class DepthScope {
-public:
-    explicit DepthScope(u32& depth) : mDepth(depth) { ++mDepth; }
-    ~DepthScope() { --mDepth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    u32& mDepth;
-};
+using DepthScope = LScopedCount;
 
 const CRecordClass* ChooseByHolder(const void* context, u32 family, u32 kind,
                                    const CRecord* parent, u8 field)

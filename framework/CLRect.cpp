@@ -1,21 +1,12 @@
 #include "framework/CLRect.h"
 
+#include "foundation/WrapInt.h"
+
 namespace {
 
-i32 Add(i32 a, i32 b)
-{
-    return i32(u32(a) + u32(b));
-}
-
-i32 Sub(i32 a, i32 b)
-{
-    return i32(u32(a) - u32(b));
-}
-
-i32 Mul(i32 a, i32 b)
-{
-    return i32(u32(a) * u32(b));
-}
+constexpr auto Add = WrapAdd;
+constexpr auto Sub = WrapSub;
+constexpr auto Mul = WrapMul;
 
 i32 Max(i32 a, i32 b)
 {

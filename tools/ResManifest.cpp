@@ -1,6 +1,7 @@
 #include "tools/ResManifest.h"
 
 #include "tools/ResSourceReaders.h"
+#include "tools/ResSyntaxCheck.h"
 
 #include "platform/PlatformResFileFormat.h"
 
@@ -215,7 +216,8 @@ bool ReadManifestText(const std::string& path, const std::vector<uint8_t>& text,
         item.mType = code;
         item.mNumber = number;
         item.mName = name;
-        if (!rule->mReader(source, bytes, item.mData, error))
+        if (!rule->mReader(source, bytes, item.mData, error) ||
+            !CheckResourceSyntax(type, name, source, bytes, item.mData, error))
             return false;
         if (item.mData.size() > 0xFFFFFFFFu) {
             error = SourceMessage(source, 0, "larger than 4 GiB");

@@ -93,10 +93,11 @@ TEST_F(ResCompilerTest, EverySourceFormRoundTrips)
                       "kOk = 1\n"
                       "\n"
                       "@@\n"
+                      "pp(0, 0, 0, 5, 6)\n"
                       "@@ placement\r\n"
-                      "pp(kOk, 1, 2, 3, 4)\r\n"
-                      "# text, not a comment");
-    const std::string text = "\xEF\xBB\xBFname: value;\r\nn\xC3\xA4me: { x }\n";
+                      "place #pp(kOk, 1, 2, 3, 4)\r\n"
+                      "#; kDone = 1");
+    const std::string text = "\xEF\xBB\xBFname: value;\r\nn\xC3\xA4me: { x: 1 }\n";
     Put("text.txt", text);
     const std::string blob("\0\xFF\r\n\x01", 5);
     Put("blob.bin", blob);
@@ -116,8 +117,8 @@ TEST_F(ResCompilerTest, EverySourceFormRoundTrips)
               std::string("\0\4", 2) + "FILE\nFile" + '\0' + "LStdCmd_New\nNew\nN" + '\0' + '\0' +
                   "LStdCmd_Quit\nQuit\nQ" + '\0');
     EXPECT_EQ(Named(file, "TLYO", "LAYO"),
-              std::string("\0\3", 2) + "kOk = 1\n\n" + '\0' + '\0' +
-                  "pp(kOk, 1, 2, 3, 4)\n# text, not a comment\n" + '\0');
+              std::string("\0\3", 2) + "kOk = 1\n\n" + '\0' + "pp(0, 0, 0, 5, 6)\n" + '\0' +
+                  "place #pp(kOk, 1, 2, 3, 4)\n#; kDone = 1\n" + '\0');
     EXPECT_EQ(Named(file, "TTXT", "TMPL"), text);
     EXPECT_EQ(Named(file, "TRAW", "BLOB"), blob);
     EXPECT_EQ(Named(file, "TPNG", "ICON"), kPng);

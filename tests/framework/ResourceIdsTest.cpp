@@ -15,6 +15,7 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "CUNDOQ"}, // undo and redo menu texts
                   {"CST#", "TXSTFR"},   // set transfer progress texts and messages
                   {"CST#", "TXSFWUPD"}, // firmware update progress texts and messages
+                  {"TLYO", "STDLAYOUT"}, // the declarations every layout shares
               }),
               "");
 }
