@@ -12,6 +12,8 @@ packages=(
   locales-all
   python3 curl atftp tftpd-hpa iproute2
   xvfb xauth
+  # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
+  fonts-dejavu-core libpixman-1-dev
 )
 
 missing=()
