@@ -374,24 +374,7 @@ void LRegion::Inset(LRegionRef& holder, i32 dx, i32 dy)
 
 bool LRegion::GetRects(const LRegionRef& region, LArrayOf<CLRect>& rects)
 {
-    if (!region)
-        return true;
-    if (!region->mRuns)
-        return rects.AppendOne(region->mBounds);
-    BandWalk walk(region->mRuns);
-    while (walk.NextTop() != kPastEnd) {
-        const i32 top = i32(walk.NextTop());
-        walk.AdvanceTo(top);
-        if (walk.Count() == 0)
-            continue;
-        const i32 bottom = i32(walk.NextTop()); // a banded region always ends with a band
-        const i32* spans = walk.Spans();
-        for (u32 i = 0; i < walk.Count(); ++i) {
-            if (!rects.AppendOne(CLRect{spans[2 * i], top, spans[2 * i + 1], bottom}))
-                return false;
-        }
-    }
-    return true;
+    return ForEachRect(region, [&](const CLRect& r) { return rects.AppendOne(r); });
 }
 
 void LRegion::MapRect(LRegionRef& holder, const CLRect& from, const CLRect& to)

@@ -61,6 +61,10 @@ public:
     // Appends the rectangles, band by band and left to right; false when the array could not
     // grow (what was appended stays).
     static bool GetRects(const LRegionRef& region, LArrayOf<CLRect>& rects);
+    // Calls visit(const CLRect&) for each of those rectangles in that order until it returns
+    // false; false then.
+    template <class Visit>
+    static bool ForEachRect(const LRegionRef& region, Visit&& visit);
     // Maps the region proportionally from rectangle from onto rectangle to: moved by the
     // difference of the corners when the sizes are equal, else each rectangle mapped with
     // CLRect::MapRect from from onto to and the non-empty ones united.
@@ -82,3 +86,25 @@ private:
     CLRect mBounds;
     i32* mRuns; // owned (malloc); null: the region is exactly its bounds
 };
+
+template <class Visit>
+bool LRegion::ForEachRect(const LRegionRef& region, Visit&& visit)
+{
+    if (!region)
+        return true;
+    const i32* runs = region->mRuns;
+    if (!runs)
+        return visit(region->mBounds);
+    // Each band reaches from its top to the next band's top; the last band closes the region.
+    const i32* end = runs + runs[0];
+    for (const i32* band = runs + 1; band < end;) {
+        const i32 n = band[1];
+        const i32* next = band + 2 + 2 * n;
+        for (i32 k = 0; k < n && next < end; ++k) {
+            if (!visit(CLRect{band[2 + 2 * k], band[0], band[3 + 2 * k], next[0]}))
+                return false;
+        }
+        band = next;
+    }
+    return true;
+}

@@ -15,7 +15,6 @@
 #include "framework/LResChain.h"
 #include "framework/LResFiles.h"
 #include "framework/LSpecialFolders.h"
-#include "platform/PlatformGuiApp.h"
 #include "tests/foundation/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -284,12 +283,3 @@ TEST_F(AppGlobalsTest, SpecialFoldersTakeTheBaseWhereAFolderIsMissing)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PlatformGuiApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    return RUN_ALL_TESTS();
-}

@@ -9,7 +9,6 @@
 #include "framework/LEventNames.h"
 #include "framework/LKeyboard.h"
 #include "framework/LMouse.h"
-#include "platform/PlatformGuiApp.h"
 #include "platform/PlatformRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +209,3 @@ TEST_F(LApplicationTest, AModeRequestRunsOneModalStepForTheDialog)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PlatformGuiApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 
 #include "framework/LDisplayList.h"
 #include "framework/NativeCoords.h"
-#include "platform/PlatformGuiApp.h"
 
 #include "tests/framework/CLRectPrint.h"
 
@@ -124,12 +123,3 @@ TEST_F(LDisplayListTest, KeepRectOnScreenMovesTheWindowFrameOntoItsDisplay)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PlatformGuiApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    return RUN_ALL_TESTS();
-}

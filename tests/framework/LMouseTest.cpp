@@ -5,7 +5,6 @@
 #include "framework/LMouse.h"
 
 #include "framework/LEventNames.h"
-#include "platform/PlatformGuiApp.h"
 #include "tests/framework/CLRectPrint.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +209,3 @@ TEST(LMouseTest, ModifierTestsReadTheirBits)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PlatformGuiApp app(argc, argv);
-    if (!app.IsValid())
-        return 1;
-    return RUN_ALL_TESTS();
-}
