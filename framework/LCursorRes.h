@@ -22,6 +22,7 @@ public:
     virtual void Set() const { mCursor.Set(); }
     // Makes the cursor as described above; IsValid afterwards.
     virtual bool Load();
+    const PlatformCursor& Cursor() const { return mCursor; }
 
     // The resource-load callback: the image and its hot spot.
     bool Load(i32 refNum, const LResId& id) override;
