@@ -72,6 +72,11 @@ void PlatformPainter::Translate(int32_t dx, int32_t dy)
 
 void PlatformPainter::ClipToRects(const PlatformRect* rects, uint32_t count)
 {
+    if (count == 1) {
+        // The common case, without building a region.
+        mImpl->mPainter->setClipRect(ToQRect(rects[0]), Qt::IntersectClip);
+        return;
+    }
     try {
         std::vector<QRect>& list = mImpl->mScratch;
         list.clear();
@@ -92,9 +97,12 @@ void PlatformPainter::ClipToRects(const PlatformRect* rects, uint32_t count)
 
 void PlatformPainter::SetColor(const PlatformRGBA& colour)
 {
+    QPainter* p = mImpl->mPainter;
     const QColor c = QColor::fromRgbF(colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
-    mImpl->mPainter->setPen(QPen(c, 1));
-    mImpl->mPainter->setBrush(c);
+    if (p->brush().style() == Qt::SolidPattern && p->brush().color() == c && p->pen().color() == c)
+        return;
+    p->setPen(QPen(c, 1));
+    p->setBrush(c);
 }
 
 void PlatformPainter::SetBlendMode(PlatformBlendMode mode)

@@ -3,8 +3,9 @@
 // One text laid out in one font (QTextLayout underneath), measured and drawn. LF, CR and
 // CR LF end lines; with word wrapping on, lines also wrap at word boundaries and a word longer
 // than the width wraps anywhere; with it off, lines end only at line ends. An empty text has
-// one line. Measures are in logical pixels, unrounded. The layout is kept between calls and
-// made again only when the text, font, alignment, wrapping or width change. Main thread only.
+// one line. Measures are in logical pixels, unrounded. Laid-out texts are kept (up to 1024 of
+// them, then the keeping starts again), so a layout that shows many texts in turn, as a
+// diagram's shared boxes do, shapes each text once. Main thread only.
 
 #include "platform/PlatformFont.h"
 #include "platform/PlatformGeometry.h"
