@@ -39,8 +39,9 @@ void LImage::GetEmpty(LImageRef& holder)
 
 void LImage::AssignOrEmpty(LImageRef& holder, LImage* image)
 {
+    const LImageRef taken(image); // a new image that is not valid goes with it
     if (image && image->IsValid())
-        holder.Assign(image);
+        holder = taken;
     else
         GetEmpty(holder);
 }

@@ -43,7 +43,8 @@ public:
 
     // The shared empty image, made on first use and never freed.
     static void GetEmpty(LImageRef& holder);
-    // image, or the empty image when image is null or not valid.
+    // image, or the empty image when image is null or not valid. Takes image as a holder
+    // would: a new one (count 0) that is not kept is deleted.
     static void AssignOrEmpty(LImageRef& holder, LImage* image);
 
 protected:
