@@ -22,29 +22,6 @@ void AddToBoth(const LRegionRef& region, LRegionRef& first, LRegionRef& second)
     LRegion::Union(second, region);
 }
 
-// The theme borders cover their ring when any flag is set.
-void AddThemeRing(const LAdorner& adorner, const CLRect& rect, u32 flags, LRegionRef& first,
-                  LRegionRef& second)
-{
-    if (flags & kAllFlags)
-        AddToBoth(MakeBorderRingRegion(adorner, rect), first, second);
-}
-
-// The style's frame, kept to the ring so that the pane's own area is left alone.
-void DrawThemeBorder(const LAdorner& adorner, PlatformThemeFrame kind, LPort& port,
-                     const CLRect& rect, u32 flags)
-{
-    if (!(flags & kAllFlags))
-        return;
-    LPortClipSaver ring(port.IntersectClip(MakeBorderRingRegion(adorner, rect)));
-    LPortState state(port);
-    if (PlatformPainter* painter = port.Context()) {
-        const bool active = (flags & kAdornActive) != 0;
-        painter->DrawThemeFrame(kind, ToPlatformRect(rect), active,
-                                active && (flags & kAdornFocused) != 0);
-    }
-}
-
 }  // namespace
 
 LRegionRef LFrameBorder::Band(const CLRect& rect) const
@@ -71,26 +48,25 @@ void LFrameBorder::Draw(LPort& port, const CLRect& rect, u32 flags) const
     fill.Paint(port);
 }
 
-void LTextFieldBorder::AddRegion(const CLRect& rect, u32 flags, LRegionRef& first,
-                                 LRegionRef& second) const
+void LThemeBorder::AddRegion(const CLRect& rect, u32 flags, LRegionRef& first,
+                             LRegionRef& second) const
 {
-    AddThemeRing(*this, rect, flags, first, second);
+    if (flags & kAllFlags)
+        AddToBoth(MakeBorderRingRegion(*this, rect), first, second);
 }
 
-void LTextFieldBorder::Draw(LPort& port, const CLRect& rect, u32 flags) const
+void LThemeBorder::Draw(LPort& port, const CLRect& rect, u32 flags) const
 {
-    DrawThemeBorder(*this, PlatformThemeFrame::kTextField, port, rect, flags);
-}
-
-void LListBoxBorder::AddRegion(const CLRect& rect, u32 flags, LRegionRef& first,
-                               LRegionRef& second) const
-{
-    AddThemeRing(*this, rect, flags, first, second);
-}
-
-void LListBoxBorder::Draw(LPort& port, const CLRect& rect, u32 flags) const
-{
-    DrawThemeBorder(*this, PlatformThemeFrame::kListBox, port, rect, flags);
+    if (!(flags & kAllFlags))
+        return;
+    // Kept to the ring, so that whatever the style paints leaves the pane's own area alone.
+    LPortClipSaver ring(port.IntersectClip(MakeBorderRingRegion(*this, rect)));
+    LPortState state(port);
+    if (PlatformPainter* painter = port.Context()) {
+        const bool active = (flags & kAdornActive) != 0;
+        painter->DrawThemeFrame(mKind, ToPlatformRect(rect), active,
+                                active && (flags & kAdornFocused) != 0);
+    }
 }
 
 LRegionRef MakeBorderRingRegion(const LAdorner& adorner, const CLRect& rect)

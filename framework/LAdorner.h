@@ -16,6 +16,7 @@
 #include "foundation/LTypes.h"
 #include "framework/CLRect.h"
 #include "framework/LRegion.h"
+#include "platform/PlatformPainter.h"
 
 class LPort;
 
@@ -47,20 +48,29 @@ private:
     i32 mWidth;
 };
 
-class LTextFieldBorder final : public LAdorner {
+// The two theme borders: the same ring and drawing, another frame of the style.
+class LThemeBorder : public LAdorner {
 public:
     i32 Width() const override { return 4; }
     void AddRegion(const CLRect& rect, u32 flags, LRegionRef& first,
                    LRegionRef& second) const override;
     void Draw(LPort& port, const CLRect& rect, u32 flags) const override;
+
+protected:
+    explicit LThemeBorder(PlatformThemeFrame kind) : mKind(kind) {}
+
+private:
+    PlatformThemeFrame mKind;
 };
 
-class LListBoxBorder final : public LAdorner {
+class LTextFieldBorder final : public LThemeBorder {
 public:
-    i32 Width() const override { return 4; }
-    void AddRegion(const CLRect& rect, u32 flags, LRegionRef& first,
-                   LRegionRef& second) const override;
-    void Draw(LPort& port, const CLRect& rect, u32 flags) const override;
+    LTextFieldBorder() : LThemeBorder(PlatformThemeFrame::kTextField) {}
+};
+
+class LListBoxBorder final : public LThemeBorder {
+public:
+    LListBoxBorder() : LThemeBorder(PlatformThemeFrame::kListBox) {}
 };
 
 // The ring from the adorner's width outside rect to one pixel inside it: rect grown by the

@@ -44,49 +44,39 @@ LTextBox::LTextBox()
     GetStdFont(mFont, kStdFontGeneral);
 }
 
-bool LTextBox::SetText(const LStr& text)
+template <class T, class Same>
+bool LTextBox::Store(T& field, const T& value, Same same)
 {
-    if (LStr::Equals(mText, text))
+    if (same(field, value))
         return false;
-    mText = text;
+    field = value;
     mPrepared = 0;
     return true;
+}
+
+bool LTextBox::SetText(const LStr& text)
+{
+    return Store(mText, text, LStr::Equals);
 }
 
 bool LTextBox::SetFont(const LFont& font)
 {
-    if (LFont::Equals(mFont, font))
-        return false;
-    mFont = font;
-    mPrepared = 0;
-    return true;
+    return Store(mFont, font, LFont::Equals);
 }
 
 bool LTextBox::SetColor(const LTextColorRef& colour)
 {
-    if (LTextColor::Equals(mColor, colour))
-        return false;
-    mColor = colour;
-    mPrepared = 0;
-    return true;
+    return Store(mColor, colour, LTextColor::Equals);
 }
 
 bool LTextBox::SetAlignment(u32 alignment)
 {
-    if (mAlignment == alignment)
-        return false;
-    mAlignment = alignment;
-    mPrepared = 0;
-    return true;
+    return Store(mAlignment, alignment, [](u32 a, u32 b) { return a == b; });
 }
 
 bool LTextBox::SetLineMode(u32 mode)
 {
-    if (mLineMode == mode)
-        return false;
-    mLineMode = mode;
-    mPrepared = 0;
-    return true;
+    return Store(mLineMode, mode, [](u32 a, u32 b) { return a == b; });
 }
 
 void LTextBox::Prepare()

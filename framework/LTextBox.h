@@ -62,6 +62,9 @@ public:
 
 private:
     void Prepare();
+    // field = value unless same(field, value); then the box prepares again. Whether it changed.
+    template <class T, class Same>
+    bool Store(T& field, const T& value, Same same);
 
     LStr mText;
     LTextColorRef mColor;

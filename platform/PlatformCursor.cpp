@@ -70,35 +70,6 @@ const NamedCursor kNamedCursors[] = {
 
 }  // namespace
 
-PlatformCursor::PlatformCursor() : mImpl(nullptr) {}
-
-PlatformCursor::PlatformCursor(const PlatformCursor& other) : mImpl(nullptr)
-{
-    *this = other;
-}
-
-PlatformCursor& PlatformCursor::operator=(const PlatformCursor& other)
-{
-    if (this == &other)
-        return *this;
-    Impl* copy = nullptr;
-    if (other.mImpl) {
-        try {
-            copy = new Impl(*other.mImpl);
-        } catch (...) {
-            copy = nullptr;
-        }
-    }
-    delete mImpl;
-    mImpl = copy;
-    return *this;
-}
-
-PlatformCursor::~PlatformCursor()
-{
-    delete mImpl;
-}
-
 PlatformCursor PlatformCursor::FromPng(const void* bytes, size_t size, const PlatformPoint& hotSpot)
 {
     PlatformCursor out;
@@ -111,7 +82,8 @@ PlatformCursor PlatformCursor::FromPng(const void* bytes, size_t size, const Pla
         const QPixmap pixmap = QPixmap::fromImage(PlatformImageAccess::Get(image));
         if (pixmap.isNull())
             return out;
-        out.mImpl = new Impl{QCursor(pixmap, hotSpot.mX, hotSpot.mY), ++gLastSerial};
+        out.mImpl = std::make_shared<const Impl>(
+            Impl{QCursor(pixmap, hotSpot.mX, hotSpot.mY), ++gLastSerial});
     } catch (...) {
         out.mImpl = nullptr;
     }
@@ -126,7 +98,8 @@ PlatformCursor PlatformCursor::FromName(const char* name)
     for (const NamedCursor& named : kNamedCursors) {
         if (std::strcmp(named.mName, name) == 0) {
             try {
-                out.mImpl = new Impl{QCursor(named.mShape), ++gLastSerial};
+                out.mImpl =
+                    std::make_shared<const Impl>(Impl{QCursor(named.mShape), ++gLastSerial});
             } catch (...) {
                 out.mImpl = nullptr;
             }

@@ -10,13 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class PlatformCursor {
 public:
-    PlatformCursor(); // invalid
-    PlatformCursor(const PlatformCursor& other);
-    PlatformCursor& operator=(const PlatformCursor& other);
-    ~PlatformCursor();
+    PlatformCursor() = default; // invalid
 
     // The image of PNG data with the hot spot at (x, y) of it; invalid when the bytes do not
     // decode.
@@ -35,7 +33,7 @@ public:
 private:
     friend struct PlatformCursorAccess; // platform/PlatformCursorQt.h
     struct Impl;
-    Impl* mImpl; // owned; null: invalid
+    std::shared_ptr<const Impl> mImpl; // shared by copies; null: invalid
 };
 
 // The cursor shape of the program's windows: 2 the I-beam, 3 the cross-hair, every other value

@@ -10,35 +10,6 @@ struct PlatformFont::Impl {
     QFont mFont;
 };
 
-PlatformFont::PlatformFont() : mImpl(nullptr) {}
-
-PlatformFont::PlatformFont(const PlatformFont& other) : mImpl(nullptr)
-{
-    *this = other;
-}
-
-PlatformFont& PlatformFont::operator=(const PlatformFont& other)
-{
-    if (this == &other)
-        return *this;
-    Impl* copy = nullptr;
-    if (other.mImpl) {
-        try {
-            copy = new Impl(*other.mImpl);
-        } catch (...) {
-            copy = nullptr;
-        }
-    }
-    delete mImpl;
-    mImpl = copy;
-    return *this;
-}
-
-PlatformFont::~PlatformFont()
-{
-    delete mImpl;
-}
-
 PlatformFont PlatformFont::Standard(PlatformStdFont which)
 {
     try {
@@ -140,7 +111,7 @@ PlatformFont PlatformFontAccess::Make(const QFont& font)
 {
     PlatformFont out;
     try {
-        out.mImpl = new PlatformFont::Impl{font};
+        out.mImpl = std::make_shared<const PlatformFont::Impl>(PlatformFont::Impl{font});
     } catch (...) {
         out.mImpl = nullptr;
     }

@@ -6,6 +6,7 @@
 // (without it the standard fonts are Qt's defaults).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class PlatformStdFont {
@@ -17,10 +18,7 @@ enum class PlatformStdFont {
 
 class PlatformFont {
 public:
-    PlatformFont(); // invalid
-    PlatformFont(const PlatformFont& other);
-    PlatformFont& operator=(const PlatformFont& other);
-    ~PlatformFont();
+    PlatformFont() = default; // invalid
 
     static PlatformFont Standard(PlatformStdFont which);
     // The installed family of that name (letter case aside) at the point size; invalid when
@@ -44,5 +42,5 @@ public:
 private:
     friend struct PlatformFontAccess; // platform/PlatformFontQt.h
     struct Impl;
-    Impl* mImpl; // owned; null: invalid
+    std::shared_ptr<const Impl> mImpl; // shared by copies; null: invalid
 };

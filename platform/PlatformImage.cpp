@@ -20,35 +20,6 @@ const QImage& NullImage()
 
 }  // namespace
 
-PlatformImage::PlatformImage() : mImpl(nullptr) {}
-
-PlatformImage::PlatformImage(const PlatformImage& other) : mImpl(nullptr)
-{
-    *this = other;
-}
-
-PlatformImage& PlatformImage::operator=(const PlatformImage& other)
-{
-    if (this == &other)
-        return *this;
-    Impl* copy = nullptr;
-    if (other.mImpl) {
-        try {
-            copy = new Impl(*other.mImpl);
-        } catch (...) {
-            copy = nullptr;
-        }
-    }
-    delete mImpl;
-    mImpl = copy;
-    return *this;
-}
-
-PlatformImage::~PlatformImage()
-{
-    delete mImpl;
-}
-
 PlatformImage PlatformImage::FromPng(const void* bytes, size_t size)
 {
     if (!bytes || size == 0 || size > size_t(INT32_MAX))
@@ -95,7 +66,8 @@ PlatformImage PlatformImageAccess::Make(QImage qimage)
     if (qimage.isNull())
         return out;
     try {
-        out.mImpl = new PlatformImage::Impl{std::move(qimage)};
+        out.mImpl =
+            std::make_shared<const PlatformImage::Impl>(PlatformImage::Impl{std::move(qimage)});
     } catch (...) {
         out.mImpl = nullptr;
     }

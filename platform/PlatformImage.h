@@ -7,13 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class PlatformImage {
 public:
-    PlatformImage(); // invalid
-    PlatformImage(const PlatformImage& other);
-    PlatformImage& operator=(const PlatformImage& other);
-    ~PlatformImage();
+    PlatformImage() = default; // invalid
 
     // The image of PNG data; invalid when the bytes are not a PNG image Qt can decode.
     static PlatformImage FromPng(const void* bytes, size_t size);
@@ -26,5 +24,5 @@ public:
 private:
     friend struct PlatformImageAccess; // platform/PlatformImageQt.h
     struct Impl;
-    Impl* mImpl; // owned; null: invalid
+    std::shared_ptr<const Impl> mImpl; // shared by copies; null: invalid
 };

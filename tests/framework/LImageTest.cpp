@@ -10,6 +10,7 @@
 #include "framework/LResFile.h"
 #include "platform/PlatformCursorQt.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/DrawTestBitmaps.h"
 #include "tests/framework/ResTestFiles.h"
 #include "tests/support/DrawingProbe.h"
 
@@ -76,17 +77,6 @@ protected:
                   kResFileOk);
     }
 
-    static LOffscreenRef White(u32 w, u32 h)
-    {
-        LOffscreenRef offscreen = LOffscreen::Create(w, h, 32, false, true);
-        LBitmapGC gc(offscreen);
-        LRectFill fill;
-        SetGreyColor(fill.mColor, 4);
-        fill.mRect = {0, 0, i32(w), i32(h)};
-        fill.Paint(gc);
-        return offscreen;
-    }
-
     LResFile mSource{kAppResFile};
 };
 
@@ -98,7 +88,7 @@ TEST_F(LImageTest, APngLandsUprightAtItsRectangleUnscaledAndScaled)
     EXPECT_EQ(distinct->GetSize(), (CLPoint{4, 3}));
     const CLRect unscaled{7, 5, 11, 8};
     const CLRect scaled{20, 12, 32, 24}; // three times the quadrants' size
-    LOffscreenRef offscreen = White(40, 30);
+    LOffscreenRef offscreen = WhiteBitmap(40, 30);
     {
         LBitmapGC gc(offscreen);
         distinct->Draw(gc, unscaled);
@@ -150,7 +140,7 @@ TEST_F(LImageTest, AMissingOrUndecodableImageIsTheSharedEmptyOne)
     LImage::AssignOrEmpty(held, good);
     EXPECT_EQ(held.Get(), good);
 
-    LOffscreenRef offscreen = White(8, 8);
+    LOffscreenRef offscreen = WhiteBitmap(8, 8);
     {
         LBitmapGC gc(offscreen);
         empty->Draw(gc, {0, 0, 8, 8});

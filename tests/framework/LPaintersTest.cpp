@@ -7,6 +7,7 @@
 #include "framework/LPainters.h"
 #include "framework/PortHelpers.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/DrawTestBitmaps.h"
 #include "tests/support/DrawingProbe.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
-
-LOffscreenRef WhiteBitmap(u32 width, u32 height)
-{
-    LOffscreenRef offscreen = LOffscreen::Create(width, height, 32, false, true);
-    LBitmapGC gc(offscreen);
-    LRectFill fill;
-    SetGreyColor(fill.mColor, 4);
-    fill.mRect = {0, 0, i32(width), i32(height)};
-    fill.Paint(gc);
-    return offscreen;
-}
 
 // Every pixel is black exactly where inside(x, y) holds, white elsewhere.
 void ExpectBlackExactly(const PlatformImage& image, const std::function<bool(int, int)>& inside,

@@ -10,6 +10,7 @@
 #include "framework/LWinGC.h"
 #include "framework/PortHelpers.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/DrawTestBitmaps.h"
 #include "tests/support/DrawingProbe.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
-
-LOffscreenRef WhiteBitmap(u32 width, u32 height)
-{
-    LOffscreenRef offscreen = LOffscreen::Create(width, height, 32, false, true);
-    EXPECT_TRUE(offscreen);
-    LBitmapGC gc(offscreen);
-    LRectFill fill;
-    SetGreyColor(fill.mColor, 4);
-    fill.mRect = {0, 0, i32(width), i32(height)};
-    fill.Paint(gc);
-    return offscreen;
-}
 
 void FillAll(LPort& port)
 {
@@ -176,10 +165,7 @@ TEST(LPortTest, TheImageOfAnUnlockedOffscreenIsKeptUntilTheNextLock)
         const PlatformImage whileLocked = offscreen->GetImage();
         EXPECT_FALSE(offscreen->HasCachedImage()) << "taken while locked, not kept";
         EXPECT_EQ(PixelAt(whileLocked, 1, 1), kBlack);
-        LRectFill white;
-        SetGreyColor(white.mColor, 4);
-        white.mRect = {0, 0, 4, 4};
-        white.Paint(gc);
+        FillWhite(gc, {0, 0, 4, 4});
         EXPECT_EQ(PixelAt(whileLocked, 1, 1), kBlack) << "an image is a copy";
     }
     offscreen->GetImage();

@@ -7,6 +7,7 @@
 #include "framework/LFont.h"
 #include "framework/LPainters.h"
 #include "framework/LTextBox.h"
+#include "tests/framework/DrawTestBitmaps.h"
 #include "tests/support/DrawingProbe.h"
 
 #include <gtest/gtest.h>
@@ -207,13 +208,9 @@ TEST_F(TextBoxFixture, TextIsDrawnWhereTheModesAndAlignmentsPutIt)
         const CLPoint c = cell(i);
         return CLRect{c.mX + 10, c.mY + 20, c.mX + 10 + cases[i].mWidth, c.mY + 20 + cases[i].mHeight};
     };
-    LOffscreenRef offscreen = LOffscreen::Create(320, 320, 32, false, true);
+    LOffscreenRef offscreen = WhiteBitmap(320, 320);
     {
         LBitmapGC gc(offscreen);
-        LRectFill white;
-        SetGreyColor(white.mColor, 4);
-        white.mRect = {0, 0, 320, 320};
-        white.Paint(gc);
         for (size_t i = 0; i < std::size(cases); ++i) {
             LBorderPainter frame; // where the box is, for the person looking
             SetGreyColor(frame.mColor, 3);

@@ -12,6 +12,7 @@
 #include "platform/PlatformImageQt.h"
 #include "platform/PlatformPainter.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/DrawTestBitmaps.h"
 #include "tests/support/DrawingProbe.h"
 
 #include <QImage>
@@ -49,14 +50,6 @@ protected:
 private:
     std::unique_ptr<PlatformContentView> mView;
 };
-
-void FillWhite(LPort& port, const CLRect& rect)
-{
-    LRectFill white;
-    SetGreyColor(white.mColor, 4);
-    white.mRect = rect;
-    white.Paint(port);
-}
 
 // The widget painted into an image of its device pixels, only the area asked for.
 QImage Render(ContentWidget& widget, const QRegion& area)
