@@ -32,6 +32,14 @@ function(tavrix_private_runtime_dir test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_RUNTIME_DIR=${dir}")
 endfunction()
 
+# tavrix_test_artifacts(<test>)
+# Tells a test where to save what it shows (images of drawing, screenshots): the build's
+# test-artifacts folder, for a person to look at.
+function(tavrix_test_artifacts test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "TAVRIX_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/test-artifacts")
+endfunction()
+
 # tavrix_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
 #             [QT_APP | QT_GUI_APP | NO_GTEST_MAIN])
 # Builds one GoogleTest executable and registers it with CTest. Label "headless" marks

@@ -1,6 +1,7 @@
 #include "framework/LMouse.h"
 
 #include "framework/NativeCoords.h"
+#include "platform/PlatformCursor.h"
 #include "platform/PlatformInputSettings.h"
 
 LMouse* gMouse = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
 
-// The desktop's settings for input: the double-click interval, the key repeat timing, and the
-// mouse cursor of the program. Without the application object of the program with windows
-// (platform/PlatformGuiApp.h) the settings are Qt's defaults and the cursor is left alone.
-// Main thread only.
+// The desktop's settings for input: the double-click interval and the key repeat timing.
+// Without the application object of the program with windows (platform/PlatformGuiApp.h) the
+// settings are Qt's defaults. Main thread only.
 
 #include <cstdint>
 
@@ -18,7 +17,3 @@ uint32_t PlatformKeyRepeatIntervalMs();
 // The interval of a repeat rate in repeats per second: 1000 / rate, truncated; a rate of 0 or
 // less counts as 1.
 uint32_t PlatformRepeatIntervalForRate(int32_t ratePerSecond);
-
-// The cursor shape of the program's windows: 2 the I-beam, 3 the cross-hair, every other value
-// the arrow. Setting the shape in effect again does nothing.
-void PlatformSetCursorShape(uint32_t shape);

@@ -6,15 +6,12 @@
 // is connected. Without the application object of the program with windows
 // (platform/PlatformGuiApp.h) there are no screens. Main thread only.
 
+#include "platform/PlatformGeometry.h"
+
 #include <cstdint>
 #include <vector>
 
-struct PlatformScreenRect {
-    int32_t mLeft = 0;
-    int32_t mTop = 0;
-    int32_t mRight = 0;
-    int32_t mBottom = 0;
-};
+using PlatformScreenRect = PlatformRect;
 
 struct PlatformScreen {
     uint32_t mId = 0;

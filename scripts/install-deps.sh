@@ -15,6 +15,8 @@ packages=(
   # objcopy builds the firmware images of the device tests.
   binutils
   xvfb xauth
+  # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
+  fonts-dejavu-core libpixman-1-dev
 )
 
 missing=()
