@@ -11,7 +11,7 @@ packages=(
   librtaudio-dev librtmidi-dev libjack-jackd2-dev jackd2
   locales-all
   python3 curl atftp tftpd-hpa iproute2
-  xvfb xauth
+  xvfb xauth xclip
 )
 
 missing=()

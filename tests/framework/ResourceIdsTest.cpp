@@ -13,6 +13,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TVXFFMT"}, // document types for Save As
                   {"CST#", "LRESCHECK"},
                   {"CST#", "CUNDOQ"}, // undo and redo menu texts
+                  {"TMNB", "APP"},    // the menu bar of every window
+                  {"TMNB", "APPW"},   // the set window's menus
+                  {"TMNU", "TXSDIJKOMENU"}, // the jack menu of a digital input
               }),
               "");
 }

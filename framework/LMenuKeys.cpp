@@ -1,0 +1,147 @@
+#include "framework/LMenuKeys.h"
+
+#include "foundation/LTextSink.h"
+#include "framework/LKeyboard.h"
+
+namespace {
+
+bool IsKeyChar(u8 c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+bool IsLetter(u8 c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// The pressed key and its key spec modifiers; shift counts for letters only.
+bool ComboOf(const LKeyboard& keyboard, u8& key, u32& modifiers)
+{
+    key = keyboard.UnmodifiedUpper();
+    modifiers = 0;
+    if (!IsKeyChar(key))
+        return false;
+    if (keyboard.IsControl())
+        modifiers |= kKeySpecControl;
+    if (keyboard.IsOption())
+        modifiers |= kKeySpecOption;
+    if (keyboard.IsShift() && IsLetter(key))
+        modifiers |= kKeySpecShift;
+    if (keyboard.IsCommand())
+        modifiers |= kKeySpecCommand;
+    return true;
+}
+
+}  // namespace
+
+bool ParseKeySpec(const char* text, u8& key, u32& modifiers)
+{
+    key = 0;
+    modifiers = 0;
+    if (!text)
+        return false;
+    u32 mods = kKeySpecCommand;
+    for (const char* p = text; *p; ++p) {
+        const u8 c = u8(*p);
+        if (c >= 'a' && c <= 'z') {
+            switch (c) {
+            case 'c': mods |= kKeySpecControl; break;
+            case 'o': mods |= kKeySpecOption; break;
+            case 's': mods |= kKeySpecShift; break;
+            case 'n': mods &= ~kKeySpecCommand; break;
+            default: break;
+            }
+            continue;
+        }
+        if (!IsKeyChar(c))
+            return false;
+        key = c;
+        modifiers = mods;
+        return true;
+    }
+    return false;
+}
+
+u32 KeySpecToMenuModifiers(u32 keySpecModifiers)
+{
+    u32 menu = 0;
+    if (keySpecModifiers & kKeySpecShift)
+        menu |= kMenuShiftModifier;
+    if (keySpecModifiers & kKeySpecOption)
+        menu |= kMenuOptionModifier;
+    if (keySpecModifiers & kKeySpecControl)
+        menu |= kMenuControlModifier;
+    if (!(keySpecModifiers & kKeySpecCommand))
+        menu |= kMenuNoCommandModifier;
+    return menu;
+}
+
+u32 MenuToKeySpecModifiers(u32 menuModifiers)
+{
+    u32 spec = 0;
+    if (menuModifiers & kMenuShiftModifier)
+        spec |= kKeySpecShift;
+    if (menuModifiers & kMenuOptionModifier)
+        spec |= kKeySpecOption;
+    if (menuModifiers & kMenuControlModifier)
+        spec |= kKeySpecControl;
+    if (!(menuModifiers & kMenuNoCommandModifier))
+        spec |= kKeySpecCommand;
+    return spec;
+}
+
+bool FormatKeySpec(u8 key, u32 modifiers, LTextSink& out)
+{
+    if (!IsKeyChar(key))
+        return false;
+    char text[6];
+    u32 n = 0;
+    if (modifiers & kKeySpecControl)
+        text[n++] = 'c';
+    if (modifiers & kKeySpecOption)
+        text[n++] = 'o';
+    if ((modifiers & kKeySpecShift) && IsLetter(key))
+        text[n++] = 's';
+    if (!(modifiers & kKeySpecCommand))
+        text[n++] = 'n';
+    text[n++] = char(key);
+    out.Append(text, n);
+    return true;
+}
+
+bool FormatKeyCombo(const LKeyboard& keyboard, LTextSink& out)
+{
+    u8 key = 0;
+    u32 modifiers = 0;
+    return ComboOf(keyboard, key, modifiers) && FormatKeySpec(key, modifiers, out);
+}
+
+bool KeyComboToShortcut(const LKeyboard& keyboard, LTextSink& out)
+{
+    u8 key = 0;
+    u32 modifiers = 0;
+    return ComboOf(keyboard, key, modifiers) && FormatMenuKey(key, modifiers, out);
+}
+
+bool FormatMenuKey(u8 key, u32 modifiers, LTextSink& out)
+{
+    if (!IsKeyChar(key))
+        return false;
+    // Control is Meta, command Ctrl and option Alt.
+    if (modifiers & kKeySpecControl)
+        out.AppendCStr("Meta+");
+    if (modifiers & kKeySpecCommand)
+        out.AppendCStr("Ctrl+");
+    if (modifiers & kKeySpecOption)
+        out.AppendCStr("Alt+");
+    if (modifiers & kKeySpecShift)
+        out.AppendCStr("Shift+");
+    if (key == ' ') {
+        out.AppendCStr("Space");
+    } else {
+        const char c = char(key);
+        out.Append(&c, 1);
+    }
+    return true;
+}
