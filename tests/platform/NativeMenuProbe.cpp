@@ -152,7 +152,8 @@ void AnswerNextPopup(const std::vector<PlatformMenuItemId>& path)
     QTimer::singleShot(kGiveUpMs, [] { CloseAllPopups(); });
 }
 
-void ClickBarMenu(PlatformMenuBar& bar, uint32_t index)
+static void SendToBar(PlatformMenuBar& bar, uint32_t index, QEvent::Type type,
+                      Qt::MouseButtons buttons)
 {
     QMainWindow* window = WindowOf(bar);
     QMenuBar* widget = PlatformMenuBarWidget(bar);
@@ -160,10 +161,25 @@ void ClickBarMenu(PlatformMenuBar& bar, uint32_t index)
         return;
     const QPoint at = widget->actionGeometry(widget->actions()[index]).center();
     const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
     ProcessEvents();
+}
+
+void ClickBarMenu(PlatformMenuBar& bar, uint32_t index)
+{
+    SendToBar(bar, index, QEvent::MouseButtonPress, Qt::LeftButton);
+}
+
+void MoveOverBarMenu(PlatformMenuBar& bar, uint32_t index)
+{
+    SendToBar(bar, index, QEvent::MouseMove, Qt::NoButton);
+}
+
+bool IsMenuOpen()
+{
+    return QApplication::activePopupWidget() != nullptr;
 }
 
 void CloseMenus()

@@ -41,6 +41,11 @@ void AnswerNextPopup(const std::vector<PlatformMenuItemId>& path);
 // that menu as the user's click does; CloseMenus closes it again.
 void ClickBarMenu(PlatformMenuBar& bar, uint32_t index);
 void CloseMenus();
+// With a menu of the bar open, moves the mouse over the title of the menu at index, which
+// opens that one in its place.
+void MoveOverBarMenu(PlatformMenuBar& bar, uint32_t index);
+// Whether a menu is open now.
+bool IsMenuOpen();
 // Closes the window that ClickBarMenu or SaveBarPicture showed the bar in, and gives the bar
 // back to its owner. Call it before the bar goes.
 void DropBarWindow(PlatformMenuBar& bar);

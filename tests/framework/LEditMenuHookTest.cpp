@@ -1,0 +1,95 @@
+// The Edit menu lent to a dialog's text field: while the hook lives, the shipped Edit menu's
+// undo, redo, cut, copy, paste and delete items perform the field's edit actions and send
+// nothing along the chain; afterwards they are the framework's items again. (What the edit
+// actions do to a field is the platform test's.) Runs on Qt's offscreen platform.
+
+#include "framework/LEditMenuHook.h"
+
+#include "framework/CMacMainLoop.h"
+#include "framework/LEventNames.h"
+#include "framework/LMenuBar.h"
+#include "framework/LResFile.h"
+#include "framework/LResFiles.h"
+#include "platform/PlatformGuiApp.h"
+#include "tests/platform/NativeMenuProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Enables every edit command and counts the choices that reach it.
+class App : public LHandler {
+public:
+    App() : LHandler(nullptr) {}
+    LEvent HandleEvent(LEvent event) override
+    {
+        if (event.Is(LMenuBar_Ready)) {
+            for (const char* word : {"LStdCmd_Undo", "LStdCmd_Redo", "LStdCmd_Cut",
+                                     "LStdCmd_Copy", "LStdCmd_Paste", "LStdCmd_Delete"})
+                static_cast<LMenuBar*>(event.mSender)->EnableCommand(word);
+        }
+        if (event.Is(LMenuItem_Selected))
+            ++mChoices;
+        return LHandler::HandleEvent(event);
+    }
+    int mChoices = 0;
+};
+
+TEST(LEditMenuHookTest, TheEditItemsWorkOnTheFieldWhileTheHookLives)
+{
+    LStr path;
+    ASSERT_EQ(FindAndOpenResFile(kAppResFileName, kAppResFile, path), kResFileOk);
+    {
+        LResFile source(kAppResFile);
+        App app;
+        CMacMainLoop loop(&app);
+        LMenuBar bar(&app, "APP", &source);
+        bar.Refresh(&app);
+        PlatformMenu* edit = bar.FindMenu("EDIT")->Native();
+        ASSERT_NE(edit, nullptr);
+        using A = PlatformEditAction;
+        // Undo, Redo, a separator, Cut, Copy, Paste, Delete.
+        const std::vector<A> lent = {A::kUndo, A::kRedo, A::kNone, A::kCut,
+                                     A::kCopy, A::kPaste, A::kDelete};
+        ASSERT_EQ(edit->Count(), lent.size());
+        {
+            LEditMenuHook hook;
+            EXPECT_EQ(hook.Count(), 6u);
+            for (u32 i = 0; i < edit->Count(); ++i)
+                EXPECT_EQ(edit->EditActionAt(i), lent[i]) << i;
+            // No field has the focus: nothing to copy, and nothing goes along the chain.
+            EXPECT_FALSE(LookAtItem(*edit, 4).mEnabled);
+            TriggerItem(edit->ItemAt(4));
+            EXPECT_EQ(app.mChoices, 0);
+            // The other menus are untouched.
+            EXPECT_EQ(bar.FindMenu("FILE")->Native()->EditActionAt(0), A::kNone);
+        }
+        for (u32 i = 0; i < edit->Count(); ++i)
+            EXPECT_EQ(edit->EditActionAt(i), A::kNone) << i;
+        bar.Refresh(&app);
+        TriggerItem(edit->ItemAt(4));
+        EXPECT_EQ(app.mChoices, 1);
+    }
+    CloseResFile(kAppResFile);
+}
+
+TEST(LEditMenuHookTest, WithoutAnEditMenuNothingIsLent)
+{
+    LHandler app(nullptr);
+    LMenuBar bar(&app);
+    LEditMenuHook hook;
+    EXPECT_EQ(hook.Count(), 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    PlatformGuiApp app(argc, argv);
+    if (!app.IsValid())
+        return 1;
+    return RUN_ALL_TESTS();
+}
