@@ -40,6 +40,31 @@ LStr AppTemplated(const LStr& text)
     return FormatTemplate(text.CStr(), arguments, 1);
 }
 
+// The first hit of find in the submenus of enabled items, in order.
+template <class Find>
+LMenuItem* SearchSubmenus(LMenu& menu, const Find& find)
+{
+    for (LMenuItem* item = menu.FirstItem(); item; item = LMenu::NextItem(item)) {
+        if (item->IsEnabled() && item->Submenu()) {
+            if (LMenuItem* found = find(*item->Submenu()))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The first enabled item without submenu that matches; else the first in the submenus of
+// enabled items.
+template <class Match>
+LMenuItem* FindEnabledLeaf(LMenu& menu, const Match& match)
+{
+    for (LMenuItem* item = menu.FirstItem(); item; item = LMenu::NextItem(item)) {
+        if (item->IsEnabled() && !item->Submenu() && match(item))
+            return item;
+    }
+    return SearchSubmenus(menu, [&match](LMenu& sub) { return FindEnabledLeaf(sub, match); });
+}
+
 struct QuitSearch {
     LMenuItem* mFirst = nullptr;
     bool mEnabled = false;
@@ -337,34 +362,16 @@ void LMenu::EnableAll()
 
 LMenuItem* LMenu::FindItemByCommand(const char* word)
 {
-    for (LMenuItem* item = FirstItem(); item; item = NextItem(item)) {
-        if (item->IsEnabled() && !item->Submenu() && item->HasCommand(word))
-            return item;
-    }
-    for (LMenuItem* item = FirstItem(); item; item = NextItem(item)) {
-        if (item->IsEnabled() && item->Submenu()) {
-            if (LMenuItem* found = item->Submenu()->FindItemByCommand(word))
-                return found;
-        }
-    }
-    return nullptr;
+    return FindEnabledLeaf(*this, [word](const LMenuItem* item) { return item->HasCommand(word); });
 }
 
 LMenuItem* LMenu::FindItemByKey(const char* keySpec)
 {
     if (!keySpec || !*keySpec)
         return nullptr;
-    for (LMenuItem* item = FirstItem(); item; item = NextItem(item)) {
-        if (item->IsEnabled() && !item->Submenu() && StrEq(item->KeySpec().CStr(), keySpec))
-            return item;
-    }
-    for (LMenuItem* item = FirstItem(); item; item = NextItem(item)) {
-        if (item->IsEnabled() && item->Submenu()) {
-            if (LMenuItem* found = item->Submenu()->FindItemByKey(keySpec))
-                return found;
-        }
-    }
-    return nullptr;
+    return FindEnabledLeaf(*this, [keySpec](const LMenuItem* item) {
+        return StrEq(item->KeySpec().CStr(), keySpec);
+    });
 }
 
 LMenuItem* LMenu::FindItemByNative(PlatformMenuItemId native)
@@ -379,13 +386,7 @@ LMenuItem* LMenu::FindItemByNative(PlatformMenuItemId native)
                 return item;
         }
     }
-    for (LMenuItem* item = FirstItem(); item; item = NextItem(item)) {
-        if (item->IsEnabled() && item->Submenu()) {
-            if (LMenuItem* found = item->Submenu()->FindItemByNative(native))
-                return found;
-        }
-    }
-    return nullptr;
+    return SearchSubmenus(*this, [native](LMenu& sub) { return sub.FindItemByNative(native); });
 }
 
 LMenuBar* LMenu::Bar() const

@@ -5,6 +5,30 @@
 
 namespace {
 
+// The modifiers both forms set while held (command is the other way round in the menu form).
+struct HeldBits {
+    u32 mKeySpec;
+    u32 mMenu;
+};
+constexpr HeldBits kHeldBits[] = {
+    {kKeySpecShift, kMenuShiftModifier},
+    {kKeySpecOption, kMenuOptionModifier},
+    {kKeySpecControl, kMenuControlModifier},
+};
+
+// From one form to the other: the held bits map one to one; command is set in the key spec
+// form while held and in the menu form while missing.
+u32 Converted(u32 modifiers, bool toMenu)
+{
+    const u32 command = toMenu ? kKeySpecCommand : kMenuNoCommandModifier;
+    u32 out = (modifiers & command) ? 0 : (toMenu ? kMenuNoCommandModifier : kKeySpecCommand);
+    for (const HeldBits& bits : kHeldBits) {
+        if (modifiers & (toMenu ? bits.mKeySpec : bits.mMenu))
+            out |= toMenu ? bits.mMenu : bits.mKeySpec;
+    }
+    return out;
+}
+
 bool IsKeyChar(u8 c)
 {
     return c >= 0x20 && c <= 0x7E;
@@ -65,30 +89,12 @@ bool ParseKeySpec(const char* text, u8& key, u32& modifiers)
 
 u32 KeySpecToMenuModifiers(u32 keySpecModifiers)
 {
-    u32 menu = 0;
-    if (keySpecModifiers & kKeySpecShift)
-        menu |= kMenuShiftModifier;
-    if (keySpecModifiers & kKeySpecOption)
-        menu |= kMenuOptionModifier;
-    if (keySpecModifiers & kKeySpecControl)
-        menu |= kMenuControlModifier;
-    if (!(keySpecModifiers & kKeySpecCommand))
-        menu |= kMenuNoCommandModifier;
-    return menu;
+    return Converted(keySpecModifiers, true);
 }
 
 u32 MenuToKeySpecModifiers(u32 menuModifiers)
 {
-    u32 spec = 0;
-    if (menuModifiers & kMenuShiftModifier)
-        spec |= kKeySpecShift;
-    if (menuModifiers & kMenuOptionModifier)
-        spec |= kKeySpecOption;
-    if (menuModifiers & kMenuControlModifier)
-        spec |= kKeySpecControl;
-    if (!(menuModifiers & kMenuNoCommandModifier))
-        spec |= kKeySpecCommand;
-    return spec;
+    return Converted(menuModifiers, false);
 }
 
 bool FormatKeySpec(u8 key, u32 modifiers, LTextSink& out)

@@ -12,10 +12,10 @@
 #include "framework/LMouse.h"
 #include "platform/PlatformGuiApp.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/framework/TestKeyEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,12 +176,7 @@ TEST_F(LApplicationTest, KeysThatReachTheApplicationUnusedClearHandled)
 // down came back unused.
 void PressKey(LKeyboard& keyboard, LHandler* focus, const char* chars, u32 modifiers)
 {
-    PlatformKeyEvent e;
-    e.mType = kPlatformKeyDown;
-    e.mModifiers = modifiers;
-    std::strncpy(e.mChars, chars, sizeof e.mChars - 1);
-    std::strncpy(e.mUnmodifiedChars, chars, sizeof e.mUnmodifiedChars - 1);
-    keyboard.SetFromEvent(e);
+    keyboard.SetFromEvent(KeyEvent(kPlatformKeyDown, chars, chars, modifiers));
     DispatchEvent(LEvent::Make(LKeyboard_Down, &keyboard, focus));
     if (!keyboard.IsHandled()) {
         keyboard.SetHandled(true);

@@ -9,38 +9,17 @@
 #include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
 #include "platform/PlatformGuiApp.h"
+#include "tests/framework/MenuRecorder.h"
 #include "tests/platform/NativeMenuProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> gLog;
-
-class Recorder : public LHandler {
-public:
-    Recorder(const char* name, LHandler* next) : LHandler(next), mName(name) {}
-    LEvent HandleEvent(LEvent event) override
-    {
-        if (event.Is(LMenuBar_Ready)) {
-            gLog.push_back(mName + " Ready");
-            if (mOnReady)
-                mOnReady(static_cast<LMenuBar*>(event.mSender));
-        } else if (event.Is(LMenuItem_Selected)) {
-            gLog.push_back(mName + " Selected " +
-                           static_cast<LMenuItem*>(event.mSender)->Text().CStr());
-            LEvent::Consume(event);
-            return event;
-        }
-        return LHandler::HandleEvent(event);
-    }
-    std::string mName;
-    std::function<void(LMenuBar*)> mOnReady;
-};
 
 class LContextMenuTest : public ::testing::Test {
 protected:
@@ -55,10 +34,8 @@ protected:
         sub->SetOwner(mMenu);
         mDeep = sub->NewItem(LStr("cDeep\nDeep"), LMenu::kAppend);
         mMore->SetSubmenu(sub);
-        mPane.mOnReady = [](LMenuBar* bar) {
-            for (const char* word : {"cOne", "cMore", "cDeep"})
-                bar->EnableCommand(word);
-        };
+        mPane.mEnable = {"cOne", "cMore", "cDeep"};
+        mPane.mTakeChoices = true;
         gLog.clear();
     }
     ~LContextMenuTest() override { delete mMenu; }
@@ -69,8 +46,8 @@ protected:
         return menu->Native()->ItemAt(u32(menu->IndexOfItem(item)));
     }
 
-    Recorder mApp{"app", nullptr};
-    Recorder mPane{"pane", &mApp};
+    MenuRecorder mApp{"app", nullptr, gLog};
+    MenuRecorder mPane{"pane", &mApp, gLog};
     LMenu* mMenu = nullptr;
     LMenuItem* mOne = nullptr;
     LMenuItem* mTwo = nullptr;
@@ -83,20 +60,21 @@ TEST_F(LContextMenuTest, DeliveringEnablesAlongThePanesChainAndSendsTheChoiceToT
     mTwo->SetEnabled(true);  // reset first: nobody on the chain enables it
     AnswerNextPopup({NativeOf(mOne)});
     EXPECT_EQ(PopupContextMenu(&mPane, mMenu, true), mOne);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"pane Ready", "app Ready", "pane Selected One"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"pane LMenuBar_Ready", "app LMenuBar_Ready",
+                                              "pane LMenuItem_Selected One"}));
     EXPECT_FALSE(mTwo->IsEnabled());
     EXPECT_FALSE(LookAtItem(*mMenu->Native(), 1).mEnabled);
 
     gLog.clear();
     AnswerNextPopup({NativeOf(mMore), NativeOf(mDeep)});
     EXPECT_EQ(PopupContextMenu(&mPane, mMenu, true), mDeep);
-    EXPECT_EQ(gLog.back(), "pane Selected Deep");
+    EXPECT_EQ(gLog.back(), "pane LMenuItem_Selected Deep");
 
     // Dismissed: nothing chosen, nothing sent; the menu is the caller's again.
     gLog.clear();
     AnswerNextPopup({});
     EXPECT_EQ(PopupContextMenu(&mPane, mMenu, true), nullptr);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"pane Ready", "app Ready"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"pane LMenuBar_Ready", "app LMenuBar_Ready"}));
     EXPECT_EQ(mMenu->OwnerBar(), nullptr);
     EXPECT_FALSE(mMenu->IsLinked());
 }

@@ -8,44 +8,29 @@
 #include "framework/CMacMainLoop.h"
 #include "framework/LEventNames.h"
 #include "framework/LMenuBar.h"
-#include "framework/LResFile.h"
-#include "framework/LResFiles.h"
 #include "platform/PlatformGuiApp.h"
+#include "tests/framework/AppResourceFile.h"
+#include "tests/framework/MenuRecorder.h"
 #include "tests/platform/NativeMenuProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
-// Enables every edit command and counts the choices that reach it.
-class App : public LHandler {
-public:
-    App() : LHandler(nullptr) {}
-    LEvent HandleEvent(LEvent event) override
-    {
-        if (event.Is(LMenuBar_Ready)) {
-            for (const char* word : {"LStdCmd_Undo", "LStdCmd_Redo", "LStdCmd_Cut",
-                                     "LStdCmd_Copy", "LStdCmd_Paste", "LStdCmd_Delete"})
-                static_cast<LMenuBar*>(event.mSender)->EnableCommand(word);
-        }
-        if (event.Is(LMenuItem_Selected))
-            ++mChoices;
-        return LHandler::HandleEvent(event);
-    }
-    int mChoices = 0;
-};
-
 TEST(LEditMenuHookTest, TheEditItemsWorkOnTheFieldWhileTheHookLives)
 {
-    LStr path;
-    ASSERT_EQ(FindAndOpenResFile(kAppResFileName, kAppResFile, path), kResFileOk);
+    AppResourceFile file;
+    ASSERT_TRUE(file.IsOpen());
     {
-        LResFile source(kAppResFile);
-        App app;
+        std::vector<std::string> log;
+        MenuRecorder app("app", nullptr, log);
+        app.mEnable = {"LStdCmd_Undo", "LStdCmd_Redo", "LStdCmd_Cut",
+                       "LStdCmd_Copy", "LStdCmd_Paste", "LStdCmd_Delete"};
         CMacMainLoop loop(&app);
-        LMenuBar bar(&app, "APP", &source);
+        LMenuBar bar(&app, "APP", file.Source());
         bar.Refresh(&app);
         PlatformMenu* edit = bar.FindMenu("EDIT")->Native();
         ASSERT_NE(edit, nullptr);
@@ -62,7 +47,7 @@ TEST(LEditMenuHookTest, TheEditItemsWorkOnTheFieldWhileTheHookLives)
             // No field has the focus: nothing to copy, and nothing goes along the chain.
             EXPECT_FALSE(LookAtItem(*edit, 4).mEnabled);
             TriggerItem(edit->ItemAt(4));
-            EXPECT_EQ(app.mChoices, 0);
+            EXPECT_EQ(app.Count(LMenuItem_Selected), 0);
             // The other menus are untouched.
             EXPECT_EQ(bar.FindMenu("FILE")->Native()->EditActionAt(0), A::kNone);
         }
@@ -70,9 +55,8 @@ TEST(LEditMenuHookTest, TheEditItemsWorkOnTheFieldWhileTheHookLives)
             EXPECT_EQ(edit->EditActionAt(i), A::kNone) << i;
         bar.Refresh(&app);
         TriggerItem(edit->ItemAt(4));
-        EXPECT_EQ(app.mChoices, 1);
+        EXPECT_EQ(app.Count(LMenuItem_Selected), 1);
     }
-    CloseResFile(kAppResFile);
 }
 
 TEST(LEditMenuHookTest, WithoutAnEditMenuNothingIsLent)

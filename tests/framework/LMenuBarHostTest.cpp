@@ -11,9 +11,9 @@
 #include "framework/LEventNames.h"
 #include "framework/LMenuBar.h"
 #include "framework/LMenuSet.h"
-#include "framework/LResFile.h"
-#include "framework/LResFiles.h"
 #include "platform/PlatformGuiApp.h"
+#include "tests/framework/AppResourceFile.h"
+#include "tests/framework/MenuRecorder.h"
 #include "tests/platform/NativeMenuProbe.h"
 
 #include <gtest/gtest.h>
@@ -25,33 +25,13 @@ namespace {
 
 using Titles = std::vector<std::string>;
 
-// Counts the refreshes it sees and enables what it is told to.
-class App : public LHandler {
-public:
-    App() : LHandler(nullptr) {}
-    LEvent HandleEvent(LEvent event) override
-    {
-        if (event.Is(LMenuBar_Ready)) {
-            ++mReadies;
-            for (const char* word : mEnable)
-                static_cast<LMenuBar*>(event.mSender)->EnableCommand(word);
-        }
-        return LHandler::HandleEvent(event);
-    }
-    int mReadies = 0;
-    std::vector<const char*> mEnable;
-};
-
 class LMenuBarHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LStr path;
-        ASSERT_EQ(FindAndOpenResFile(kAppResFileName, kAppResFile, path), kResFileOk)
-            << path.CStr();
-        mSource = new LResFile(kAppResFile);
-        mBar = new LMenuBar(&mApp, "APP", mSource);
-        mSet = new LMenuSet(&mApp, "APPW", mSource);
+        ASSERT_TRUE(mFile.IsOpen());
+        mBar = new LMenuBar(&mApp, "APP", mFile.Source());
+        mSet = new LMenuSet(&mApp, "APPW", mFile.Source());
         mBar->RebuildNative();
         mSet->RebuildNative();
     }
@@ -59,13 +39,12 @@ protected:
     {
         delete mSet;
         delete mBar;
-        delete mSource;
-        CloseResFile(kAppResFile);
     }
 
-    App mApp;
+    std::vector<std::string> mLog;
+    MenuRecorder mApp{"app", nullptr, mLog};
     CMacMainLoop mLoop{&mApp};
-    LResFile* mSource = nullptr;
+    AppResourceFile mFile;
     LMenuBar* mBar = nullptr;
     LMenuSet* mSet = nullptr;
 };
@@ -119,13 +98,13 @@ TEST_F(LMenuBarHostTest, OpeningAMenuLetsTheWindowComeFirstAndRefreshesOncePerTr
     struct Seen {
         int mOpenings = 0;
         int mReadiesAtOpening = -1;
-        App* mApp;
+        MenuRecorder* mApp;
     } seen{0, -1, &mApp};
     setWindow.SetOpeningCallback(
         [](void* context, LMenuBarHost*) {
             auto* s = static_cast<Seen*>(context);
             ++s->mOpenings;
-            s->mReadiesAtOpening = s->mApp->mReadies;
+            s->mReadiesAtOpening = s->mApp->Count(LMenuBar_Ready);
         },
         &seen);
     mApp.mEnable = {"LStdCmd_New", "LStdCmd_Save"};
@@ -134,7 +113,7 @@ TEST_F(LMenuBarHostTest, OpeningAMenuLetsTheWindowComeFirstAndRefreshesOncePerTr
     ASSERT_TRUE(IsMenuOpen());
     EXPECT_EQ(seen.mOpenings, 1);
     EXPECT_EQ(seen.mReadiesAtOpening, 0);  // the window came before the refresh
-    EXPECT_EQ(mApp.mReadies, 1);
+    EXPECT_EQ(mApp.Count(LMenuBar_Ready), 1);
     EXPECT_TRUE(LookAtItem(*mBar->FindMenu("FILE")->Native(), 0).mEnabled);
     const std::string file = SaveBarPicture(setWindow.Native(), "menu-bar-file.png");
     EXPECT_FALSE(file.empty());
@@ -142,7 +121,7 @@ TEST_F(LMenuBarHostTest, OpeningAMenuLetsTheWindowComeFirstAndRefreshesOncePerTr
     // Moving on to the next menu is the same tracking.
     MoveOverBarMenu(setWindow.Native(), 2);  // Edit
     ASSERT_TRUE(IsMenuOpen());
-    EXPECT_EQ(mApp.mReadies, 1);
+    EXPECT_EQ(mApp.Count(LMenuBar_Ready), 1);
     SaveBarPicture(setWindow.Native(), "menu-bar-edit.png");
     MoveOverBarMenu(setWindow.Native(), 5);  // Set
     SaveBarPicture(setWindow.Native(), "menu-bar-set.png");
@@ -151,7 +130,7 @@ TEST_F(LMenuBarHostTest, OpeningAMenuLetsTheWindowComeFirstAndRefreshesOncePerTr
 
     // The next opening is a new tracking.
     ClickBarMenu(setWindow.Native(), 0);
-    EXPECT_EQ(mApp.mReadies, 2);
+    EXPECT_EQ(mApp.Count(LMenuBar_Ready), 2);
     EXPECT_EQ(seen.mOpenings, 2);
     SaveBarPicture(setWindow.Native(), "menu-bar-application.png");
     CloseMenus();

@@ -14,44 +14,18 @@
 #include "framework/LResFile.h"
 #include "platform/PlatformGuiApp.h"
 #include "tests/framework/MainLoopTimeBox.h"
+#include "tests/framework/MenuRecorder.h"
 #include "tests/framework/ResTestFiles.h"
 #include "tests/platform/NativeMenuProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> gLog;
-
-// A handler on the chain: logs what it is sent ("doc LMenuBar_Ready"), runs its refresh work
-// on "LMenuBar_Ready" and passes everything on, but takes the choices it is told to.
-class Recorder : public LHandler {
-public:
-    Recorder(const char* name, LHandler* next) : LHandler(next), mName(name) {}
-    LEvent HandleEvent(LEvent event) override
-    {
-        if (event.Is(LHandler_Destructing) || event.Is(LTimer_Expire))
-            return LHandler::HandleEvent(event);
-        std::string entry = mName + " " + event.mName;
-        if (event.Is(LMenuItem_Selected) && event.mSender)
-            entry += " " + std::string(static_cast<LMenuItem*>(event.mSender)->Text().CStr());
-        gLog.push_back(entry);
-        if (event.Is(LMenuBar_Ready) && mOnReady)
-            mOnReady(static_cast<LMenuBar*>(event.mSender));
-        if (event.Is(LMenuItem_Selected) && mTakeChoices) {
-            LEvent::Consume(event);
-            return event;
-        }
-        return LHandler::HandleEvent(event);
-    }
-    std::string mName;
-    std::function<void(LMenuBar*)> mOnReady;
-    bool mTakeChoices = false;
-};
 
 class FakeDelegate : public LMainLoopDelegate {
 public:
@@ -129,9 +103,9 @@ protected:
         return LookAtItem(*Menu(menu)->Native(), index);
     }
 
-    Recorder mApp{"app", nullptr};
-    Recorder mDoc{"doc", &mApp};
-    Recorder mPane{"pane", &mDoc};
+    MenuRecorder mApp{"app", nullptr, gLog};
+    MenuRecorder mDoc{"doc", &mApp, gLog};
+    MenuRecorder mPane{"pane", &mDoc, gLog};
     CMacMainLoop mLoop{&mApp};
     FakeDelegate mDelegate;
     LResFile* mSource = nullptr;
@@ -264,7 +238,7 @@ TEST_F(LMenuBarTest, ANativeChoiceGoesFromTheItemToTheMenuTarget)
 
 TEST_F(LMenuBarTest, WithTheItemTracerSetEveryChoiceGoesToTheTracer)
 {
-    Recorder tracer("tracer", nullptr);
+    MenuRecorder tracer("tracer", nullptr, gLog);
     tracer.mTakeChoices = true;
     mApp.mOnReady = [](LMenuBar* bar) { bar->EnableCommand("LStdCmd_Save"); };
     mBar->Refresh(&mApp);

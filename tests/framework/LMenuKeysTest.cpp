@@ -6,10 +6,10 @@
 
 #include "foundation/LStrBuilder.h"
 #include "framework/LKeyboard.h"
+#include "tests/framework/TestKeyEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -104,12 +104,7 @@ TEST(LMenuKeysTest, EveryCanonicalSpecParsesBackToItsKeyAndModifiers)
 
 PlatformKeyEvent Key(const char* unmodified, u32 modifiers)
 {
-    PlatformKeyEvent e;
-    e.mType = kPlatformKeyDown;
-    e.mModifiers = modifiers;
-    std::strncpy(e.mChars, unmodified, sizeof e.mChars - 1);
-    std::strncpy(e.mUnmodifiedChars, unmodified, sizeof e.mUnmodifiedChars - 1);
-    return e;
+    return KeyEvent(kPlatformKeyDown, unmodified, unmodified, modifiers);
 }
 
 TEST(LMenuKeysTest, AKeyPressGivesTheCanonicalSpecAndTheDisplayText)

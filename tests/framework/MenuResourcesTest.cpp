@@ -7,9 +7,8 @@
 #include "framework/LMenuBar.h"
 #include "framework/LMenuKeys.h"
 #include "framework/LMenuSet.h"
-#include "framework/LResFile.h"
-#include "framework/LResFiles.h"
 #include "framework/LStrListRes.h"
+#include "tests/framework/AppResourceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +28,7 @@ struct Found {
 
 class MenuResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        LStr path;
-        ASSERT_EQ(FindAndOpenResFile(kAppResFileName, kAppResFile, path), kResFileOk)
-            << path.CStr();
-        mSource = new LResFile(kAppResFile);
-    }
-    void TearDown() override
-    {
-        delete mSource;
-        CloseResFile(kAppResFile);
-    }
+    void SetUp() override { ASSERT_TRUE(mFile.IsOpen()); }
 
     // Every item of every menu of the bar, submenus included, with its top menu's name.
     static std::vector<Found> Items(LMenuBar& bar)
@@ -60,7 +48,8 @@ protected:
         return found;
     }
 
-    LResFile* mSource = nullptr;
+    AppResourceFile mFile;
+    LResFile* mSource = mFile.Source();
 };
 
 TEST_F(MenuResourcesTest, TheBarsHaveTheirMenusInOrderWithTheApplicationMenuFirst)
