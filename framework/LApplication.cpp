@@ -5,7 +5,6 @@
 #include "foundation/LStrBuilder.h"
 #include "framework/LKeyboard.h"
 #include "framework/LMenuBar.h"
-#include "framework/LMenuItem.h"
 #include "framework/LMenuKeys.h"
 #include "framework/LMouse.h"
 #include "framework/LStdCmds.h"
@@ -54,13 +53,6 @@ LApplication::~LApplication()
 
 LEvent LApplication::HandleEvent(LEvent event)
 {
-    if (event.Is(LMenuBar_Ready) && event.mSender) {
-        auto* bar = static_cast<LMenuBar*>(event.mSender);
-        bar->EnableCommand(LStdCmd_About);
-        bar->EnableCommand(LStdCmd_ViewPref);
-        bar->EnableCommand(LStdCmd_Help);
-        return LHandler::HandleEvent(event);
-    }
     if (event.Is(LHandler_Mode)) {
         mMainLoop.RunModal(event.mSender);
         return Consumed();
@@ -106,12 +98,8 @@ LEvent LApplication::KeyDown(LEvent)
     const u8 c = gKeyboard->Char();
     if (!bar || (c != kDeleteChar && c != kBackspaceChar))
         return KeyUnused();
-    LHandler* target = mMainLoop.MenuTarget();
-    bar->Refresh(target);
-    LMenuItem* item = bar->FindItemByCommand(LStdCmd_Delete);
-    if (!item)
+    if (!bar->ChooseByCommand(LStdCmd_Delete, mMainLoop.MenuTarget()))
         return KeyUnused();
-    DispatchEvent(LEvent::Make(LMenuItem_Selected, item, target));
     return Consumed();
 }
 

@@ -4,8 +4,6 @@
 // next handler it is, and which owns the menu bar "APP") and serves the requests that panes,
 // the keyboard, the mouse and modal dialogs send upwards:
 //
-//   "LMenuBar_Ready"       enables "LStdCmd_About", "LStdCmd_ViewPref" and "LStdCmd_Help"
-//                          (texts unchanged) and passes it on
 //   "LHandler_Mode"        one modal step of the sending dialog (the main loop's RunModal)
 //   "LMouse_Cursor"        from the mouse: nobody claimed the mouse, so the arrow cursor
 //   "LKeyboard_Down"       of Delete or Backspace: after a menu refresh for the menu target,
@@ -20,8 +18,9 @@
 //                          often it asked; panes that ask during that pass wait for the next
 //   "LHandler_Destructing" a dying pane is forgotten (its deferred work, the capture)
 //
-// Everything else goes back to its sender. The about box, the view preferences and focus
-// requests join with the dialogs and the panes. The program's application object derives from
+// Everything else goes back to its sender. The about box and the view preferences (with the
+// enabling of "LStdCmd_About", "LStdCmd_ViewPref" and "LStdCmd_Help") join with the dialogs,
+// focus requests with the panes. The program's application object derives from
 // it. Main thread only.
 
 #include "foundation/LArray.h"

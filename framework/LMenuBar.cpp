@@ -279,18 +279,28 @@ LMenuItem* LMenuBar::FindItemByNative(PlatformMenuItemId native)
 
 LMenuItem* LMenuBar::FindItemByCommand(const char* word)
 {
-    LMenuItem* found = nullptr;
-    for (LMenu* menu = mMenus.Front(); menu && !found; menu = SSListOf<LMenu>::Next(menu))
-        found = menu->FindItemByCommand(word);
-    return Traced(found);
+    return Traced(FindCommandUntraced(word));
 }
 
 LMenuItem* LMenuBar::FindItemByKey(const char* keySpec)
 {
+    return Traced(FindKeyUntraced(keySpec));
+}
+
+LMenuItem* LMenuBar::FindCommandUntraced(const char* word)
+{
+    LMenuItem* found = nullptr;
+    for (LMenu* menu = mMenus.Front(); menu && !found; menu = SSListOf<LMenu>::Next(menu))
+        found = menu->FindItemByCommand(word);
+    return found;
+}
+
+LMenuItem* LMenuBar::FindKeyUntraced(const char* keySpec)
+{
     LMenuItem* found = nullptr;
     for (LMenu* menu = mMenus.Front(); menu && !found; menu = SSListOf<LMenu>::Next(menu))
         found = menu->FindItemByKey(keySpec);
-    return Traced(found);
+    return found;
 }
 
 void LMenuBar::ForEachItem(void* context, LMenu::ItemFunction function)
@@ -324,10 +334,20 @@ void LMenuBar::Refresh(LHandler* target)
 bool LMenuBar::ChooseByKey(const char* keySpec, LHandler* target)
 {
     Refresh(target);
-    LMenuItem* item = FindItemByKey(keySpec);
-    if (!item)
+    return Choose(FindKeyUntraced(keySpec), target);
+}
+
+bool LMenuBar::ChooseByCommand(const char* word, LHandler* target)
+{
+    Refresh(target);
+    return Choose(FindCommandUntraced(word), target);
+}
+
+bool LMenuBar::Choose(LMenuItem* found, LHandler* target)
+{
+    if (!found)
         return false;
-    DispatchEvent(LEvent::Make(LMenuItem_Selected, item, target));
+    DispatchEvent(LEvent::Make(LMenuItem_Selected, found, gItemTracer ? gItemTracer : target));
     return true;
 }
 

@@ -90,9 +90,15 @@ public:
 
     // The refresh protocol above for target (null: the bar itself).
     void Refresh(LHandler* target);
-    // Refreshes for target and chooses the enabled item whose key spec is keySpec:
-    // "LMenuItem_Selected" from the item to target. False when no item was chosen.
+    // Refreshes for target and chooses the enabled item whose key spec is keySpec (the
+    // canonical text of a key press, FormatKeyCombo): "LMenuItem_Selected" from the item to
+    // target, or to the item tracer while one is set. False when there was no such item. The
+    // window matches keys with Ctrl, Alt or Meta so before its focused pane sees them; the
+    // application matches the plain keys that the panes let pass.
     bool ChooseByKey(const char* keySpec, LHandler* target);
+    // The same for the enabled item carrying a command word (Delete and Backspace choose
+    // "LStdCmd_Delete").
+    bool ChooseByCommand(const char* word, LHandler* target);
     void RebuildNative();
 
     // The menus that native bars show, in order.
@@ -118,6 +124,10 @@ private:
     void Build(const char* tmnb, LResSource* source);
     void UpdateHosts();
     LMenuItem* Traced(LMenuItem* found);
+    LMenuItem* FindKeyUntraced(const char* keySpec);
+    LMenuItem* FindCommandUntraced(const char* word);
+    // Sends the choice of found (when not null) to the tracer or else to target.
+    bool Choose(LMenuItem* found, LHandler* target);
 
     // PlatformMenuReceiver (the global bar)
     void MenuTrackingBegins(PlatformMenuBar* bar) override;

@@ -225,22 +225,6 @@ TEST_F(LApplicationTest, UnusedKeysChooseMenuItemsAfterARefresh)
     }
 }
 
-TEST_F(LApplicationTest, TheApplicationEnablesAboutViewPreferencesAndHelp)
-{
-    LMenuBar* bar = mApp->MainLoop().MenuBar();
-    auto* menu = new LMenu(bar, "App");
-    for (const char* item : {"LStdCmd_About\nAbout", "LStdCmd_ViewPref\nPreferences",
-                             "LStdCmd_Help\nHelp", "LStdCmd_Quit\nQuit"})
-        menu->NewItem(LStr(item), LMenu::kAppend);
-    bar->AddMenu(menu);
-    bar->Refresh(mApp);
-    EXPECT_TRUE(menu->ItemAt(0)->IsEnabled());
-    EXPECT_TRUE(menu->ItemAt(1)->IsEnabled());
-    EXPECT_TRUE(menu->ItemAt(2)->IsEnabled());
-    EXPECT_FALSE(menu->ItemAt(3)->IsEnabled());
-    EXPECT_STREQ(menu->ItemAt(0)->Text().CStr(), "About");
-}
-
 TEST_F(LApplicationTest, TheCursorQuestionNobodyTookGivesTheArrowAndIsTaken)
 {
     // Consumed: it never comes back to the mouse, whose handled flag stays set.

@@ -254,6 +254,10 @@ TEST_F(LMenuBarTest, WithTheItemTracerSetEveryChoiceGoesToTheTracer)
     gLog.clear();
     EXPECT_EQ(mBar->FindItemByCommand("cNoSuchCommand"), nullptr);
     EXPECT_TRUE(gLog.empty());
+    // A key choosing an item counts as chosen, and the tracer has it, not the target.
+    EXPECT_TRUE(mBar->ChooseByKey("S", &mPane));
+    EXPECT_EQ(gLog.back(), "tracer LMenuItem_Selected Save");
+    EXPECT_EQ(mPane.Count(LMenuItem_Selected), 0);
 }
 
 TEST_F(LMenuBarTest, AKeyChoosesTheItemThatTheRefreshEnabled)
