@@ -140,8 +140,8 @@ struct PlatformMenu::Menu {
     {
         mQt->setProperty(kOwnerProperty, QVariant::fromValue(static_cast<void*>(owner)));
         mQt->setTitle(Shown(title));
-        QObject::connect(mQt, &QMenu::aboutToShow, [this] { AboutToShow(); });
-        QObject::connect(mQt, &QMenu::aboutToHide, [] {
+        QObject::connect(mQt, &QMenu::aboutToShow, &mGuard, [this] { AboutToShow(); });
+        QObject::connect(mQt, &QMenu::aboutToHide, &mGuard, [] {
             // Moving to the next menu of a bar opens it before this check runs.
             QTimer::singleShot(0, [] {
                 if (!QApplication::activePopupWidget())
@@ -167,8 +167,11 @@ struct PlatformMenu::Menu {
         if (gPopupDepth == 0 && !gTracking) {
             gTracking = true;
             if (gReceiver) {
+                const QPointer<QObject> alive(&mGuard);
                 CallbackScope scope;
                 gReceiver->MenuTrackingBegins(BarOpening(mQt));
+                if (!alive)
+                    return;
             }
         }
         for (QAction* item : mItems) {
@@ -181,7 +184,8 @@ struct PlatformMenu::Menu {
     QAction* NewAction()
     {
         auto* action = new QAction(mQt);
-        QObject::connect(action, &QAction::triggered, [this, action] { Triggered(action); });
+        QObject::connect(action, &QAction::triggered, &mGuard,
+                         [this, action] { Triggered(action); });
         return action;
     }
 
@@ -201,6 +205,9 @@ struct PlatformMenu::Menu {
             gReceiver->ItemChosen(mOwner, action);
     }
 
+    // The context of every connection to this object: they end with it, also when the menu
+    // itself is deleted later.
+    QObject mGuard;
     PlatformMenu* mOwner;
     QMenu* mQt;                     // owned (no parent)
     std::vector<QAction*> mItems;   // owned by mQt
