@@ -35,12 +35,13 @@ LEditMenuHook::LEditMenuHook()
     PlatformMenu* native = edit ? edit->Native() : nullptr;
     if (!native)
         return;
-    u32 index = edit->NativeOffset();
-    for (LMenuItem* item = edit->FirstItem(); item; item = LMenu::NextItem(item), ++index) {
+    for (LMenuItem* item = edit->FirstItem(); item; item = LMenu::NextItem(item)) {
         const PlatformEditAction action = ActionOf(item);
-        if (action == PlatformEditAction::kNone)
+        const PlatformMenuItemId id = edit->NativeItemOf(item);
+        if (action == PlatformEditAction::kNone || !id)
             continue;
-        const Entry entry{native, native->ItemAt(index), native->EditActionAt(index)};
+        const u32 index = u32(native->IndexOf(id));
+        const Entry entry{native, id, native->EditActionAt(index)};
         if (mEntries.AppendOne(entry))
             native->SetEditAction(index, action);
     }

@@ -7,7 +7,7 @@
 // field allows, instead of sending their command along the chain. Destruction gives the items
 // back their commands. Keys need nothing of this: the dialog's field takes its own keys, since
 // the framework matches menu keys only in its own windows and no menu item has a shortcut.
-// Made on the stack around the dialog's run. Main thread only.
+// Made on the stack around the dialog's run; the Edit menu outlives it. Main thread only.
 
 #include "foundation/LArray.h"
 #include "platform/PlatformMenu.h"

@@ -186,18 +186,31 @@ void LMenu::InsertItem(LMenuItem* item, u32 index)
     DispatchEvent(LEvent::Make(LMenu_ItemAdded, this, LHandler::mNext));
 }
 
-void LMenu::InsertNativeItem(LMenuItem* item, u32 index)
+u32 LMenu::NativeIndexBefore(u32 index) const
 {
-    if (!mNative)
-        return;
     u32 nativeIndex = mNativeOffset;
     u32 i = 0;
     for (LMenuItem* at = FirstItem(); at && i < index; at = NextItem(at), ++i) {
         if (HasNativeItem(at))
             ++nativeIndex;
     }
+    return nativeIndex;
+}
+
+PlatformMenuItemId LMenu::NativeItemOf(const LMenuItem* item) const
+{
+    const i32 index = IndexOfItem(item);
+    if (!mNative || index < 0 || !HasNativeItem(item))
+        return nullptr;
+    return mNative->ItemAt(NativeIndexBefore(u32(index)));
+}
+
+void LMenu::InsertNativeItem(LMenuItem* item, u32 index)
+{
+    if (!mNative)
+        return;
     const LStr shown = IsAppMenu() ? AppTemplated(item->Text()) : item->Text();
-    mNative->InsertItem(nativeIndex, shown.CStr());
+    mNative->InsertItem(NativeIndexBefore(index), shown.CStr());
 }
 
 void LMenu::RemoveItem(LMenuItem* item)
@@ -205,14 +218,8 @@ void LMenu::RemoveItem(LMenuItem* item)
     const i32 index = IndexOfItem(item);
     if (index < 0)
         return;
-    if (mNative && HasNativeItem(item)) {
-        u32 nativeIndex = mNativeOffset;
-        for (LMenuItem* at = FirstItem(); at != item; at = NextItem(at)) {
-            if (HasNativeItem(at))
-                ++nativeIndex;
-        }
-        mNative->RemoveItem(nativeIndex);
-    }
+    if (mNative && HasNativeItem(item))
+        mNative->RemoveItem(NativeIndexBefore(u32(index)));
     mItems.Remove(item);
     if (item->IsOwned())
         DeleteItem(item);

@@ -87,6 +87,8 @@ public:
     static LMenuItem* NextItem(const LMenuItem* item);
     // -1 when item is not one of this menu's.
     i32 IndexOfItem(const LMenuItem* item) const;
+    // The native item of one of this menu's items; null for none (the quit item has none).
+    PlatformMenuItemId NativeItemOf(const LMenuItem* item) const;
     // The index of the item whose submenu is submenu, with parent set to the menu holding that
     // item, searched depth-first; -1 (parent null) when absent.
     i32 LocateSubmenu(const LMenu* submenu, LMenu** parent);
@@ -118,6 +120,8 @@ public:
 
 private:
     void MakeNative();
+    // The native index of the item at index (of the place after the last, for the count).
+    u32 NativeIndexBefore(u32 index) const;
     void InsertNativeItem(LMenuItem* item, u32 index);
     void DeleteItem(LMenuItem* item);
     // The bar that holds this menu, directly or through its parent menus; null.

@@ -40,11 +40,7 @@ protected:
     }
     ~LContextMenuTest() override { delete mMenu; }
 
-    PlatformMenuItemId NativeOf(LMenuItem* item)
-    {
-        LMenu* menu = item->Menu();
-        return menu->Native()->ItemAt(u32(menu->IndexOfItem(item)));
-    }
+    static PlatformMenuItemId NativeOf(LMenuItem* item) { return item->Menu()->NativeItemOf(item); }
 
     MenuRecorder mApp{"app", nullptr, gLog};
     MenuRecorder mPane{"pane", &mApp, gLog};
