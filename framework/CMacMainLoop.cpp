@@ -6,6 +6,7 @@
 #include "framework/CMacTimerPool.h"
 #include "framework/LEventNames.h"
 #include "framework/LMainLoopHooks.h"
+#include "framework/LMenuBar.h"
 #include "framework/LTimer.h"
 #include "platform/PlatformRunLoop.h"
 
@@ -39,6 +40,8 @@ CMacMainLoop::CMacMainLoop(LHandler* application)
 
 CMacMainLoop::~CMacMainLoop()
 {
+    delete mMenuBar;
+    mMenuBar = nullptr;
     if (gMainLoop == this)
         gMainLoop = nullptr;
     if (mPumpRec) {
@@ -59,6 +62,12 @@ LEvent CMacMainLoop::HandleEvent(LEvent event)
         return event;
     }
     return CMainLoopBase::HandleEvent(event);
+}
+
+void CMacMainLoop::BuildMenuBar(const char* tmnb)
+{
+    delete mMenuBar;
+    mMenuBar = new (std::nothrow) LMenuBar(mNext, tmnb);
 }
 
 void CMacMainLoop::RunModalOnce()

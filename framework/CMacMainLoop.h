@@ -13,6 +13,7 @@
 //   - Modal steps: RunModal pushes the dialog on the modal stack, waits 10..1000 ms (by the next
 //     due timer) for events, handles those that are ready and pops the dialog.
 //   - The mouse capture rules, the cursor poll and the menu target.
+//   - The application's menu bar (BuildMenuBar), which it owns.
 //   - Main-thread signals for other threads (NewAsyncSignal).
 //
 // The windows, the mouse state and the application delegate are outside parts reached through
@@ -31,6 +32,7 @@ class CMacTimerRec;
 class LMainLoopDelegate;
 class LMainLoopMouse;
 class LMainLoopWindows;
+class LMenuBar;
 class PlatformRunLoop;
 
 class CMacMainLoop : public CMainLoopBase {
@@ -58,6 +60,12 @@ public:
     void Quit() override;
     void RequestUpdate() override;
     CMacAsyncSignal* NewAsyncSignal(CMacAsyncSignal::Callback callback, void* context) override;
+
+    // Makes the menu bar from the 'TMNB' list tmnb, with the application as its next handler,
+    // in place of the one it had. The application object does this once it is made.
+    void BuildMenuBar(const char* tmnb);
+    // Null before BuildMenuBar, or when out of memory.
+    LMenuBar* MenuBar() const { return mMenuBar; }
 
     // One modal step for dialog ("LHandler_Mode"). A capture held outside the front modal
     // window's chain is released first.
@@ -109,6 +117,7 @@ private:
     u32 MsUntilNextTimer() const;
 
     PlatformRunLoop* mRunLoop;                 // the main thread's; not owned, may be null
+    LMenuBar* mMenuBar = nullptr;              // owned
     LMainLoopDelegate* mDelegate = nullptr;    // not owned
     LMainLoopWindows* mWindows = nullptr;      // not owned
     LMainLoopMouse* mMouse = nullptr;          // not owned

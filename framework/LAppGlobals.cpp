@@ -9,6 +9,7 @@
 #include "framework/LResChain.h"
 #include "framework/LResFile.h"
 #include "framework/LResFiles.h"
+#include "framework/LScrap.h"
 #include "framework/LSpecialFolders.h"
 
 #include <new>
@@ -118,6 +119,9 @@ void DeleteResChain() { Delete(gResChain); }
 bool MakeTimerWakeHook() { return Make(gTimerWakeHook); }
 void DeleteTimerWakeHook() { Delete(gTimerWakeHook); }
 
+bool MakeScrap() { return Make(gScrap); }
+void DeleteScrap() { Delete(gScrap); }
+
 bool MakeMidiClient()
 {
     if (sHooks.mMakeMidiClient)
@@ -147,7 +151,7 @@ struct Step {
 };
 
 // The order of creation; deletion runs it backwards. The window manager takes its place after
-// LKeyboard, the clipboard holder after the timer wake hook.
+// LKeyboard.
 constexpr Step kSteps[] = {
     {"LAppFileInfo", MakeAppFileInfo, DeleteAppFileInfo},
     {"LSpecialFolders", MakeSpecialFolders, DeleteSpecialFolders},
@@ -157,6 +161,7 @@ constexpr Step kSteps[] = {
     {"LResFile 1", MakeAppResFile, DeleteAppResFile},
     {"LResChain", MakeResChain, DeleteResChain},
     {"LTimerWakeHook", MakeTimerWakeHook, DeleteTimerWakeHook},
+    {"LScrap", MakeScrap, DeleteScrap},
     {"CMidiClient", MakeMidiClient, DeleteMidiClient},
     {"LApplication", MakeApplication, DeleteApplication},
 };

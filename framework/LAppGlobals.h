@@ -14,7 +14,7 @@
 //    7  gAppResFile      LResFile of the application's resource file (kAppResFile)
 //    8  gResChain        LResChain of 6 and then 7, so that 7 is asked first
 //    9  gTimerWakeHook   LTimerWakeHook
-//   10  the clipboard holder LScrap (comes with the clipboard)
+//   10  gScrap           LScrap: the clipboard holder
 //   11  the MIDI client CMidiClient ("TavrixSet"), by the program's LAppLayerHooks
 //   12  gApplication     the application object (the program's CTXsApp), by its hooks
 //

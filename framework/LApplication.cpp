@@ -2,22 +2,27 @@
 
 #include "framework/AppDelegate.h"
 #include "framework/LEventNames.h"
+#include "foundation/LStrBuilder.h"
 #include "framework/LKeyboard.h"
+#include "framework/LMenuBar.h"
+#include "framework/LMenuKeys.h"
 #include "framework/LMouse.h"
+#include "framework/LStdCmds.h"
 
 LApplication* gApplication = nullptr;
 
 namespace {
 
 constexpr u32 kArrowCursor = 1;
+constexpr u8 kDeleteChar = 127;
+constexpr u8 kBackspaceChar = 8;
 
 LEvent Consumed()
 {
     return LEvent{};
 }
 
-// The key reached the end of the chain unused. The menu bar's share (Delete and Backspace
-// choosing "LStdCmd_Delete", plain keys matching key specs) joins here with the menus.
+// The key reached the end of the chain unused.
 LEvent KeyUnused()
 {
     if (gKeyboard)
@@ -35,6 +40,7 @@ LApplication::LApplication() : LHandler(nullptr), mMainLoop(this)
     }
     if (gMouse)
         mMainLoop.SetMouse(gMouse);
+    mMainLoop.BuildMenuBar("APP");
 }
 
 LApplication::~LApplication()
@@ -58,6 +64,12 @@ LEvent LApplication::HandleEvent(LEvent event)
         }
         return LHandler::HandleEvent(event);
     }
+    if (gKeyboard && event.mSender == gKeyboard) {
+        if (event.Is(LKeyboard_Down))
+            return KeyDown(event);
+        if (event.Is(LKeyboard_Char))
+            return KeyChar(event);
+    }
     if (event.Is(LKeyboard_Down) || event.Is(LKeyboard_Up) || event.Is(LKeyboard_Char))
         return KeyUnused();
     if (event.Is(LPane_ReqCapture)) {
@@ -78,6 +90,28 @@ LEvent LApplication::HandleEvent(LEvent event)
     if (event.Is(LHandler_Destructing))
         ForgetHandler(event.mSender);
     return LHandler::HandleEvent(event);
+}
+
+LEvent LApplication::KeyDown(LEvent)
+{
+    LMenuBar* bar = mMainLoop.MenuBar();
+    const u8 c = gKeyboard->Char();
+    if (!bar || (c != kDeleteChar && c != kBackspaceChar))
+        return KeyUnused();
+    if (!bar->ChooseByCommand(LStdCmd_Delete, mMainLoop.MenuTarget()))
+        return KeyUnused();
+    return Consumed();
+}
+
+LEvent LApplication::KeyChar(LEvent)
+{
+    LMenuBar* bar = mMainLoop.MenuBar();
+    LStrBuilder keySpec;
+    if (!bar || gKeyboard->IsControl() || gKeyboard->IsOption() || gKeyboard->IsCommand() ||
+        !FormatKeyCombo(*gKeyboard, keySpec))
+        return KeyUnused();
+    bar->ChooseByKey(keySpec.CStr(), mMainLoop.MenuTarget());
+    return Consumed();
 }
 
 void LApplication::AddDeferred(LHandler* pane)

@@ -3,6 +3,7 @@
 #include "platform/PlatformFileSystem.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 bool PlatformBundleVersion(const char* path, std::string& version)
@@ -22,4 +23,18 @@ bool PlatformBundleVersion(const char* path, std::string& version)
         version.clear();
     }
     return !version.empty();
+}
+
+bool PlatformBundleDisplayName(std::string& name)
+{
+    name.clear();
+    try {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            name = QGuiApplication::applicationDisplayName().toStdString();
+        else if (QCoreApplication::instance())
+            name = QCoreApplication::applicationName().toStdString();
+    } catch (...) {
+        name.clear();
+    }
+    return !name.empty();
 }

@@ -14,7 +14,7 @@ packages=(
   unicode-data
   # objcopy builds the firmware images of the device tests.
   binutils
-  xvfb xauth
+  xvfb xauth xclip
   # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
   fonts-dejavu-core libpixman-1-dev
 )

@@ -14,6 +14,7 @@
 #include "framework/LMouse.h"
 #include "framework/LResChain.h"
 #include "framework/LResFiles.h"
+#include "framework/LScrap.h"
 #include "framework/LSpecialFolders.h"
 #include "tests/foundation/ScratchDir.h"
 
@@ -40,8 +41,8 @@ int GlobalsSet()
 {
     const bool set[] = {gAppFileInfo != nullptr, gSpecialFolders != nullptr, gMouse != nullptr,
                         gKeyboard != nullptr,    gSysResFile != nullptr,     gAppResFile != nullptr,
-                        gResChain != nullptr,    gTimerWakeHook != nullptr,  gMidiClient != 0,
-                        gApplication != nullptr};
+                        gResChain != nullptr,    gTimerWakeHook != nullptr,  gScrap != nullptr,
+                        gMidiClient != 0,        gApplication != nullptr};
     int n = 0;
     while (n < int(std::size(set)) && set[n])
         ++n;
@@ -127,7 +128,8 @@ TEST_F(AppGlobalsTest, SingletonsAreMadeInOrderAndDeletedInReverse)
     const std::vector<std::string> made = {
         "+LAppFileInfo 1", "+LSpecialFolders 2", "+LMouse 3",  "+LKeyboard 4",
         "+LResFile 0 5",   "+LResFile 1 6",      "+LResChain 7", "+LTimerWakeHook 8",
-        "midi() 8",        "+CMidiClient 9",     "app() 9",    "+LApplication 10",
+        "+LScrap 9",       "midi() 9",           "+CMidiClient 10", "app() 10",
+        "+LApplication 11",
     };
     EXPECT_EQ(gLog, made);
     EXPECT_TRUE(static_cast<RecordedApp*>(gApplication)->mRegistered);
@@ -141,8 +143,9 @@ TEST_F(AppGlobalsTest, SingletonsAreMadeInOrderAndDeletedInReverse)
     gLog.clear();
     TermAppGlobals();
     const std::vector<std::string> deleted = {
-        "-LApplication 10", "~app() 10",        "-CMidiClient 9",  "~midi() 8",
-        "-LTimerWakeHook 8", "-LResChain 7",   "-LResFile 1 6",   "-LResFile 0 5",
+        "-LApplication 11", "~app() 11",        "-CMidiClient 10", "~midi() 9",
+        "-LScrap 9",        "-LTimerWakeHook 8", "-LResChain 7",  "-LResFile 1 6",
+        "-LResFile 0 5",
         "-LKeyboard 4",     "-LMouse 3",       "-LSpecialFolders 2", "-LAppFileInfo 1",
     };
     EXPECT_EQ(gLog, deleted);
@@ -218,7 +221,7 @@ TEST_F(AppGlobalsTest, AStartWhileRunningIsRefusedAndChangesNothing)
     EXPECT_FALSE(InitAppGlobals(kHooks, message));
     EXPECT_FALSE(message.IsEmpty());
     EXPECT_EQ(gApplication, app);
-    EXPECT_EQ(GlobalsSet(), 10);
+    EXPECT_EQ(GlobalsSet(), 11);
 }
 
 TEST_F(AppGlobalsTest, TheApplicationFileIsTheExecutableAndItsFolderTheBundle)

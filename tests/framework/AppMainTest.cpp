@@ -90,10 +90,11 @@ TEST(AppMainTest, CommandLineFilesReachTheMainLoopBetweenStartUpAndShutDown)
     EXPECT_EQ(result, 0);
     const std::vector<std::string> expected = {
         "+LAppFileInfo", "+LSpecialFolders", "+LMouse", "+LKeyboard", "+LResFile 0",
-        "+LResFile 1", "+LResChain", "+LTimerWakeHook", "+CMidiClient", "+LApplication",
+        "+LResFile 1", "+LResChain", "+LTimerWakeHook", "+LScrap", "+CMidiClient",
+        "+LApplication",
         "open file:///Root/tmp/one.txs",
         std::string("open ") + PosixPathToVolumeUrl("rel dir/two.txs").CStr(),
-        "-LApplication", "-CMidiClient", "-LTimerWakeHook", "-LResChain", "-LResFile 1",
+        "-LApplication", "-CMidiClient", "-LScrap", "-LTimerWakeHook", "-LResChain", "-LResFile 1",
         "-LResFile 0", "-LKeyboard", "-LMouse", "-LSpecialFolders", "-LAppFileInfo",
     };
     EXPECT_EQ(gLog, expected);

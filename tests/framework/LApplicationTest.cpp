@@ -8,8 +8,10 @@
 #include "framework/AppDelegate.h"
 #include "framework/LEventNames.h"
 #include "framework/LKeyboard.h"
+#include "framework/LMenuBar.h"
 #include "framework/LMouse.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/framework/TestKeyEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +37,28 @@ bool RunUntil(const std::function<bool()>& done)
 
 std::vector<std::string> gLog;
 
-// The application, counting the window updates it is sent.
+// The application, counting the window updates it is sent, enabling the commands it is told
+// to on a menu refresh and taking the menu choices that reach it.
 class CountingApp : public LApplication {
 public:
     LEvent HandleEvent(LEvent event) override
     {
         if (event.Is(CMainLoopBase_Deferred))
             ++mUpdates;
+        if (event.Is(LMenuBar_Ready)) {
+            for (const char* word : mEnable)
+                static_cast<LMenuBar*>(event.mSender)->EnableCommand(word);
+        }
+        if (event.Is(LMenuItem_Selected)) {
+            mChosen.push_back(static_cast<LMenuItem*>(event.mSender)->Text().CStr());
+            LEvent::Consume(event);
+            return event;
+        }
         return LApplication::HandleEvent(event);
     }
     int mUpdates = 0;
+    std::vector<const char*> mEnable;
+    std::vector<std::string> mChosen;
 };
 
 // A pane on the application's chain that logs what it is sent.
@@ -154,6 +168,59 @@ TEST_F(LApplicationTest, KeysThatReachTheApplicationUnusedClearHandled)
         Pane focus("focus", mApp);
         DispatchEvent(LEvent::Make(name, &mKeyboard, &focus));
         EXPECT_FALSE(mKeyboard.IsHandled()) << name;
+    }
+}
+
+// Sends a key press as the window does: "LKeyboard_Down", then "LKeyboard_Char" when the
+// down came back unused.
+void PressKey(LKeyboard& keyboard, LHandler* focus, const char* chars, u32 modifiers)
+{
+    keyboard.SetFromEvent(KeyEvent(kPlatformKeyDown, chars, chars, modifiers));
+    DispatchEvent(LEvent::Make(LKeyboard_Down, &keyboard, focus));
+    if (!keyboard.IsHandled()) {
+        keyboard.SetHandled(true);
+        DispatchEvent(LEvent::Make(LKeyboard_Char, &keyboard, focus));
+    }
+}
+
+TEST_F(LApplicationTest, UnusedKeysChooseMenuItemsAfterARefresh)
+{
+    LMenuBar* bar = mApp->MainLoop().MenuBar();
+    ASSERT_NE(bar, nullptr);
+    auto* edit = new LMenu(bar, "Edit");  // the bar owns it
+    edit->NewItem(LStr("LStdCmd_Delete\nDelete"), LMenu::kAppend);
+    edit->NewItem(LStr("cFind\nFind\nnF"), LMenu::kAppend);
+    edit->NewItem(LStr("cFindAll\nFind All\nF"), LMenu::kAppend);
+    bar->AddMenu(edit);
+    Pane focus("focus", mApp);
+    struct Case {
+        const char* mWhat;
+        const char* mChars;
+        u32 mModifiers;
+        std::vector<const char*> mEnabled;  // by the application on the refresh
+        const char* mChosen;                // nullptr: none
+        bool mHandled;                      // the keyboard's flag afterwards
+    };
+    const Case cases[] = {
+        {"Delete", "\x7F", 0, {"LStdCmd_Delete"}, "Delete", true},
+        {"Backspace", "\b", 0, {"LStdCmd_Delete"}, "Delete", true},
+        {"Delete with nothing to delete", "\x7F", 0, {}, nullptr, false},
+        {"a plain key", "f", 0, {"cFind"}, "Find", true},
+        {"a plain key whose item is disabled", "f", 0, {}, nullptr, true},
+        {"a plain key no item has", "g", 0, {"cFind"}, nullptr, true},
+        // Keys with Ctrl, Alt or Meta are the window's to match before the panes see them.
+        {"Ctrl+F", "f", LKeyboard::kCommand, {"cFindAll"}, nullptr, false},
+        {"Alt+F", "f", LKeyboard::kOption, {"cFind"}, nullptr, false},
+        {"an arrow", "\xEF\x9C\x80", 0, {"cFind"}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        mApp->mEnable = c.mEnabled;
+        mApp->mChosen.clear();
+        PressKey(mKeyboard, &focus, c.mChars, c.mModifiers);
+        const std::vector<std::string> chosen =
+            c.mChosen ? std::vector<std::string>{c.mChosen} : std::vector<std::string>{};
+        EXPECT_EQ(mApp->mChosen, chosen) << c.mWhat;
+        EXPECT_EQ(mKeyboard.IsHandled(), c.mHandled) << c.mWhat;
     }
 }
 

@@ -4,23 +4,12 @@
 
 #include "framework/LKeyboard.h"
 
+#include "tests/framework/TestKeyEvents.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
-
-PlatformKeyEvent Key(u32 type, const char* chars, const char* unmodified, u32 modifiers = 0,
-                     u32 keyCode = 0)
-{
-    PlatformKeyEvent e;
-    e.mType = type;
-    e.mModifiers = modifiers;
-    e.mKeyCode = keyCode;
-    std::strncpy(e.mChars, chars, sizeof e.mChars - 1);
-    std::strncpy(e.mUnmodifiedChars, unmodified, sizeof e.mUnmodifiedChars - 1);
-    return e;
-}
 
 TEST(LKeyboardTest, AKeyEventFillsTheStateAndSetsHandled)
 {
@@ -33,17 +22,19 @@ TEST(LKeyboardTest, AKeyEventFillsTheStateAndSetsHandled)
         u8 mUpper;
     };
     const Case cases[] = {
-        {"plain letter", Key(kPlatformKeyDown, "q", "q", 0, 24), 'q', 'q', 'q', 'Q'},
-        {"key up", Key(kPlatformKeyUp, "q", "q", 0, 24), 'q', 'q', 'q', 'Q'},
-        {"two-byte character", Key(kPlatformKeyDown, "\xC3\xA9", "\xC3\xA9"), 0xC3, 0xE9, 0xC3,
-         0xC3},
-        {"up arrow", Key(kPlatformKeyDown, "\xEF\x9C\x80", "\xEF\x9C\x80"), 0xEF, 0xF700, 0xEF,
-         0xEF},
-        {"back-tab with shift is tab", Key(kPlatformKeyDown, "\x19", "\x19", LKeyboard::kShift),
-         9, 25, 25, 25},
-        {"back-tab without shift stays", Key(kPlatformKeyDown, "\x19", "\x19"), 25, 25, 25, 25},
-        {"modifier change", Key(kPlatformFlagsChanged, "", "", LKeyboard::kCommand), 0, 0, 0, 0},
-        {"not UTF-8", Key(kPlatformKeyDown, "\xFF", "x"), 0xFF, 0, 'x', 'X'},
+        {"plain letter", KeyEvent(kPlatformKeyDown, "q", "q", 0, 24), 'q', 'q', 'q', 'Q'},
+        {"key up", KeyEvent(kPlatformKeyUp, "q", "q", 0, 24), 'q', 'q', 'q', 'Q'},
+        {"two-byte character", KeyEvent(kPlatformKeyDown, "\xC3\xA9", "\xC3\xA9"), 0xC3, 0xE9,
+         0xC3, 0xC3},
+        {"up arrow", KeyEvent(kPlatformKeyDown, "\xEF\x9C\x80", "\xEF\x9C\x80"), 0xEF, 0xF700,
+         0xEF, 0xEF},
+        {"back-tab with shift is tab",
+         KeyEvent(kPlatformKeyDown, "\x19", "\x19", LKeyboard::kShift), 9, 25, 25, 25},
+        {"back-tab without shift stays", KeyEvent(kPlatformKeyDown, "\x19", "\x19"), 25, 25, 25,
+         25},
+        {"modifier change", KeyEvent(kPlatformFlagsChanged, "", "", LKeyboard::kCommand), 0, 0, 0,
+         0},
+        {"not UTF-8", KeyEvent(kPlatformKeyDown, "\xFF", "x"), 0xFF, 0, 'x', 'X'},
     };
     for (const Case& c : cases) {
         LKeyboard keyboard;
@@ -61,9 +52,9 @@ TEST(LKeyboardTest, AKeyEventFillsTheStateAndSetsHandled)
 TEST(LKeyboardTest, AnEventOfAnotherTypeOnlyTakesTheModifiers)
 {
     LKeyboard keyboard;
-    keyboard.SetFromEvent(Key(kPlatformKeyDown, "w", "w", 0, 25));
+    keyboard.SetFromEvent(KeyEvent(kPlatformKeyDown, "w", "w", 0, 25));
     keyboard.SetHandled(false);
-    keyboard.SetFromEvent(Key(kPlatformLeftMouseDown, "z", "z", LKeyboard::kOption, 52));
+    keyboard.SetFromEvent(KeyEvent(kPlatformLeftMouseDown, "z", "z", LKeyboard::kOption, 52));
     EXPECT_TRUE(keyboard.IsOption());
     EXPECT_FALSE(keyboard.IsHandled());
     EXPECT_EQ(keyboard.Char(), 'w');
@@ -73,7 +64,7 @@ TEST(LKeyboardTest, AnEventOfAnotherTypeOnlyTakesTheModifiers)
 TEST(LKeyboardTest, ModifierTestsReadTheirBits)
 {
     LKeyboard keyboard;
-    keyboard.SetFromEvent(Key(kPlatformFlagsChanged, "", "",
+    keyboard.SetFromEvent(KeyEvent(kPlatformFlagsChanged, "", "",
                               LKeyboard::kShift | LKeyboard::kControl));
     EXPECT_TRUE(keyboard.IsShift());
     EXPECT_TRUE(keyboard.IsControl());

@@ -16,6 +16,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TXSTFR"},   // set transfer progress texts and messages
                   {"CST#", "TXSFWUPD"}, // firmware update progress texts and messages
                   {"TLYO", "STDLAYOUT"}, // the declarations every layout shares
+                  {"TMNB", "APP"},    // the menu bar of every window
+                  {"TMNB", "APPW"},   // the set window's menus
+                  {"TMNU", "TXSDIJKOMENU"}, // the jack menu of a digital input
               }),
               "");
 }

@@ -1,0 +1,22 @@
+#include "framework/LStdCmds.h"
+
+// Each word holds its own name as text.
+#define TAVRIX_COMMAND_WORD(word) const char* const word = #word
+
+TAVRIX_COMMAND_WORD(LStdCmd_About);
+TAVRIX_COMMAND_WORD(LStdCmd_Close);
+TAVRIX_COMMAND_WORD(LStdCmd_Copy);
+TAVRIX_COMMAND_WORD(LStdCmd_Cut);
+TAVRIX_COMMAND_WORD(LStdCmd_Delete);
+TAVRIX_COMMAND_WORD(LStdCmd_Doc);
+TAVRIX_COMMAND_WORD(LStdCmd_Help);
+TAVRIX_COMMAND_WORD(LStdCmd_MenuKey);
+TAVRIX_COMMAND_WORD(LStdCmd_New);
+TAVRIX_COMMAND_WORD(LStdCmd_Open);
+TAVRIX_COMMAND_WORD(LStdCmd_Paste);
+TAVRIX_COMMAND_WORD(LStdCmd_Quit);
+TAVRIX_COMMAND_WORD(LStdCmd_Redo);
+TAVRIX_COMMAND_WORD(LStdCmd_Save);
+TAVRIX_COMMAND_WORD(LStdCmd_SaveAs);
+TAVRIX_COMMAND_WORD(LStdCmd_Undo);
+TAVRIX_COMMAND_WORD(LStdCmd_ViewPref);
