@@ -84,20 +84,12 @@ LArray* MakeArray(u8 arrayType, const void* data, u32 count)
     return array;
 }
 
+// Floats compare by their bits: -0 replaces 0, and a NaN stored again is no change.
 bool ElementEquals(u8 arrayType, const void* a, const void* b)
 {
-    switch (arrayType) {
-    case kArrayString:
+    if (arrayType == kArrayString)
         return LStr::Equals(*static_cast<const LStr*>(a), *static_cast<const LStr*>(b));
-    case kArrayFloat: {
-        f32 x, y;
-        std::memcpy(&x, a, 4);
-        std::memcpy(&y, b, 4);
-        return x == y;
-    }
-    default:
-        return std::memcmp(a, b, ElemSize(arrayType)) == 0;
-    }
+    return std::memcmp(a, b, ElemSize(arrayType)) == 0;
 }
 
 u64 TruncateToKind(u8 kind, u64 value)
@@ -194,7 +186,7 @@ bool BuildField(CRecord* record, u32 index)
 // The target of the last undoable value edit; shared by every tree of the process.
 struct MergeIdentity {
     bool mValid;
-    const CRecord* mRecord; // compared, never dereferenced
+    const CRecord* mRecord; // compared, never dereferenced; cleared when it is destroyed
     const CRecordClass* mClass;
     u8 mField;
     u8 mFieldIndex;
@@ -320,6 +312,9 @@ void DestroyRecord(CRecord* record)
 {
     if (!record || !record->mClass)
         return;
+    // A record made later at the same address must not continue this one's undo record.
+    if (gLastEdit.mRecord == record)
+        ClearRecordMergeIdentity();
     DestroyFields(record, record->mClass->FieldCount());
     record->mClass = nullptr;
 }
@@ -471,7 +466,9 @@ void SetFloatField(CRecord* record, LHandler* context, u8 field, bool merge, f32
         return;
     CRecordSlot& slot = record->Slot(field);
     f32 old = FloatOfBits(slot.mBits);
-    bool unchanged = old == value;
+    // By the bits, as array elements: -0 over 0 is a change, the same NaN again is none.
+    u32 bits = std::bit_cast<u32>(value);
+    bool unchanged = u32(slot.mBits) == bits;
     CRecordRoot* holder = GetRecordRoot(record);
     if (context && holder) {
         u8 mode = ValueEditMode(record, field, 0, merge);
@@ -479,7 +476,7 @@ void SetFloatField(CRecord* record, LHandler* context, u8 field, bool merge, f32
     }
     if (unchanged)
         return;
-    slot.mBits = std::bit_cast<u32>(value);
+    slot.mBits = bits;
     ApplyChangeRule(record, context, holder, field, CRecordChange::kFieldChanged, 0);
 }
 
@@ -691,17 +688,18 @@ CRecord* RemoveListRecord(CRecord* record, LHandler* context, u8 field, u32 inde
     CRecordRoot* holder = GetRecordRoot(record);
     bool quiet = f->IsQuiet();
     CRecord* item = (*list)[index];
-    if (context && holder) {
-        ClearRecordMergeIdentity();
-        UndoListRemove(context, holder, record, field, index, item);
-    }
     if (item && !quiet && holder) {
         CRecordChange change = {context, item, CRecordChange::kWillRemove, kNoField, index,
                                 kNoIndex};
         Deliver(holder, &change, record->mClass);
-        // A listener must not change the list here; if one did, leave the list alone.
+        // A listener must not change the list here; if one did, leave the list alone. The
+        // undo record comes after, so that an abandoned removal leaves none.
         if (index >= list->Count() || (*list)[index] != item)
             return nullptr;
+    }
+    if (context && holder) {
+        ClearRecordMergeIdentity();
+        UndoListRemove(context, holder, record, field, index, item);
     }
     list->Remove(index, 1);
     if (item)

@@ -145,7 +145,9 @@ void SetSubRecord(CRecord* record, LHandler* context, u8 field, CRecord* sub);
 // The list takes ownership of item (detached, or null) and inserts it at index (clamped to
 // the count, and again after a kWillInsert listener moved it). False: the item was deleted.
 bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item);
-// The item, detached and owned by the caller; null when index >= count.
+// The item, detached and owned by the caller; null when index >= count. The kWillRemove
+// notice goes out before anything else; a listener that changes the list there makes the
+// removal do nothing (null), and no undo record is written.
 CRecord* RemoveListRecord(CRecord* record, LHandler* context, u8 field, u32 index);
 // RemoveListRecord that deletes the item.
 void DeleteListRecord(CRecord* record, LHandler* context, u8 field, u32 index);

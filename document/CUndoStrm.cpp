@@ -161,9 +161,12 @@ bool CUndoStrm::StartRecord(void* holder, CUndoReplay replay, const LStr& name, 
         return false;
     CUndoRing& ring = *mRing;
     if (change == kUndoUnchanged && !mInner) {
-        // Nothing is written, yet the edit has become the editor's last edit: a merging edit
-        // of that value next must not reopen the newest record, which is another value's.
-        ring.mOpen = 1;
+        // Nothing is written. A merging edit has the newest record's value as its target
+        // (a drag that went back over a value): the merge stays open. Any other has become
+        // the editor's last edit without a record, so a merging edit of its value next must
+        // not reopen the newest record, which is another value's.
+        if (mode != kUndoMerge)
+            ring.mOpen = 1;
         Detach();
         return false;
     }

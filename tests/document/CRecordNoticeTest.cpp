@@ -107,6 +107,35 @@ TEST_F(RecordNoticeTest, RemovalSendsWillRemoveThenRemovedThenDetachedBottomUpWi
     DeleteRecord(removed);
 }
 
+// A listener that changes the list on kWillRemove makes the removal do nothing; no undo
+// record of it is left behind.
+TEST_F(RecordNoticeTest, ARemovalAbandonedByItsListenerLeavesNoUndoRecord)
+{
+    AddParts(2);
+    UndoQueue queue;
+    struct Intruder {
+        CRecord* mSet;
+        static void OnChange(void* self, CRecordChange* change)
+        {
+            if (change->mKind == CRecordChange::kWillRemove) {
+                CRecord* set = static_cast<Intruder*>(self)->mSet;
+                InsertListRecord(set, nullptr, kSetParts, 0,
+                                 NewRecord(FindRecordClass(kFamilyYTVX, kKindPART)));
+            }
+        }
+    } intruder{mSet};
+    mHolder.AddListener(&intruder, &Intruder::OnChange);
+    CRecord* part = Part(1);
+
+    EXPECT_EQ(RemoveListRecord(mSet, &queue, kSetParts, 1), nullptr);
+    mHolder.RemoveListener(&intruder, &Intruder::OnChange);
+
+    EXPECT_EQ(GetListCount(mSet, kSetParts), 3u);
+    EXPECT_EQ(Part(2), part) << "the part stays in the list";
+    EXPECT_TRUE(queue.OpenedEdits().empty());
+    EXPECT_EQ(queue.RecordCount(), 0u);
+}
+
 TEST_F(RecordNoticeTest, ListPositionsAreClampedAndRenumbered)
 {
     AddParts(3);

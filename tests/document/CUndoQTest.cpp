@@ -183,6 +183,22 @@ TEST_F(UndoQTest, AnEditThatStoresTheCurrentValueRecordsNothing)
     EXPECT_FALSE(Ring().IsBusy());
 }
 
+// A drag over the values 1, 2, 2, 3: the repeated value keeps the merge open, so the drag
+// is one step.
+TEST_F(UndoQTest, AMergingRunThatRevisitsAValueIsOneStep)
+{
+    std::string before = Tree();
+    for (u32 value : {1u, 2u, 2u, 3u})
+        SetU32Field(Part(0), &mQueue, kPartType, value, true);
+    std::string after = Tree();
+
+    ASSERT_TRUE(mQueue.Undo());
+    EXPECT_EQ(Tree(), before);
+    EXPECT_FALSE(mQueue.CanUndo());
+    ASSERT_TRUE(mQueue.Redo());
+    EXPECT_EQ(Tree(), after);
+}
+
 TEST_F(UndoQTest, AMergingEditAfterStoringTheSameValueDoesNotMergeIntoAnotherValuesRecord)
 {
     std::string s0 = Tree();
