@@ -59,7 +59,8 @@ CUndoWriter* CUndoQ::BeginEdit(CRecordRoot* holder, CUndoReplay replay, u8 chang
     if (mReplaying || mEditStrm.IsAttached())
         return nullptr;
     AttachStream(&mEditStrm);
-    if (!mEditStrm.StartRecord(holder, replay, LStr(), change, mode, 0, kUndoKindEdit))
+    if (!mEditStrm.StartRecord(holder, replay, LStr(), change, mode, 0, kUndoKindEdit,
+                               kUndoContextHolder))
         return nullptr;
     return &mEditStrm;
 }
