@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a record buffer (clipboard and drag data). Never a crash; the
-// records it yields, written to a new buffer, read back as the same records, undamaged.
+// rows it yields (null rows among them), written to a new buffer, read back as the same rows,
+// undamaged.
 
 #include "RecordFuzzSupport.h"
 
@@ -30,8 +31,13 @@ std::vector<CRecord*> ReadAll(const uint8_t* data, size_t size, bool& damaged)
 {
     CRecordBufReader reader(data, u32(size));
     std::vector<CRecord*> records;
-    while (CRecord* r = reader.Get()) {
-        Check(r->mParent == nullptr && r->mHolder == nullptr);
+    while (!reader.AtEnd()) {
+        CRecord* r = reader.Get();
+        if (reader.IsDamaged()) {
+            Check(r == nullptr);
+            break;
+        }
+        Check(!r || (r->mParent == nullptr && r->mHolder == nullptr));
         records.push_back(r);
     }
     damaged = reader.IsDamaged();
