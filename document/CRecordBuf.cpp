@@ -73,7 +73,7 @@ CRecordBufReader::CRecordBufReader(const void* data, u32 size)
     if (!mOuter.ReadU32(mType))
         mReader.MarkDamaged();
     else
-        mReader.OpenChild(mItem, mOuter);
+        mReader.OpenRecordChunk(mItem, mOuter);
 }
 
 bool CRecordBufReader::AtEnd() const
@@ -96,7 +96,7 @@ CRecord* CRecordBufReader::Get()
         return nullptr;
     }
     mItem.Skip();
-    mReader.OpenChild(mItem, mOuter);
+    mReader.OpenRecordChunk(mItem, mOuter);
     return record;
 }
 

@@ -62,7 +62,7 @@ public:
     bool AtEnd() const;
     // The next row as a new detached record (classes from the registry), owned by the
     // caller; null for a null row and for a record whose class is unknown (reading goes on
-    // after them), and at the end.
+    // after them), and at the end. Chunks that are no record chunks are passed over.
     CRecord* Get();
 
     u32 Tag() const { return mOuter.Tag(); }

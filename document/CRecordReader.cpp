@@ -4,6 +4,7 @@
 #include "document/CRecordClass.h"
 #include "document/CRecordRoot.h"
 #include "document/RecordChunkTags.h"
+#include "document/RecordFamilies.h"
 #include "foundation/LArray.h"
 #include "foundation/LByteStream.h"
 #include "foundation/LChunkReader.h"
@@ -405,12 +406,19 @@ bool CRecordReader::ReadArrayChunk(LChunkReader& chunk, CRecord* record, u8 fiel
     return true;
 }
 
+void CRecordReader::OpenRecordChunk(LChunkReader& child, const LChunkReader& parent)
+{
+    for (OpenChild(child, parent); child.Tag() != 0 && !IsRecordFamily(child.Tag());
+         OpenChild(child, parent))
+        child.Skip();
+}
+
 CSubRecordReadResult CRecordReader::ReadSubRecordChunk(LChunkReader& chunk, CRecord* record,
                                                        u8 field, bool reset)
 {
     const CRecordField& f = record->mClass->Field(field);
     LChunkReader inner = chunk;
-    OpenChild(inner, chunk);
+    OpenRecordChunk(inner, chunk);
     u32 kind = 0;
     if (inner.Tag() == 0 || !ReadLeadWord(inner, kind)) {
         if (!f.IsOptional())
@@ -446,7 +454,7 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
     const CRecordField& f = record->mClass->Field(field);
     u32 at = 0;
     LChunkReader item = chunk;
-    for (OpenChild(item, chunk); item.Tag() != 0; item.Skip(), OpenChild(item, chunk)) {
+    for (OpenRecordChunk(item, chunk); item.Tag() != 0; item.Skip(), OpenRecordChunk(item, chunk)) {
         u32 kind = 0;
         if (!ReadLeadWord(item, kind))
             break;
@@ -459,6 +467,12 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
             ++at;
             continue;
         }
+        // A fixed-class list takes records of its class only. A null record keeps its place
+        // as a record of that class where a chooser says so (the document's does).
+        bool declared = family == f.mClassFamily && kind == f.mClassKind;
+        bool null = family == kFamilyYUND && kind == kKindNullRecord;
+        if (!f.IsAnyClass() && !declared && !(null && mChooser))
+            continue;
         const CRecordClass* cls = ClassFor(family, kind, record, field);
         CRecord* fresh = nullptr;
         if (cls) {

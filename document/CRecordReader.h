@@ -1,10 +1,11 @@
 #pragma once
 
 // Reads record chunks (RecordChunkWriter.h has the layout) into record trees. Fields are
-// matched by code, so files with fewer, more or unknown fields load: unknown chunks, unknown
-// field codes, chunks of the wrong kind for their field and records of unregistered classes
-// under fixed-class fields are skipped, and every saved field the file does not hold is reset
-// to its default. Records already in the tree are reused whenever the file holds a record of
+// matched by code, so files with fewer, more or unknown fields load: unknown chunks (in a
+// record, among the items of a list, before the record of a sub-record), unknown field codes,
+// chunks of the wrong kind for their field and records of another class than a fixed-class
+// field declares are skipped, and every saved field the file does not hold is reset to its
+// default. Records already in the tree are reused whenever the file holds a record of
 // the same class at the same place; every value set, record replaced, inserted or removed
 // produces the change notices of the record model (no undo), so the holder ends up modified.
 //
@@ -77,8 +78,9 @@ public:
                                             bool reset);
     // A 'UDAR' chunk after its code into the list field, item by item: an item of the same
     // class at the same index is reused, others are replaced by new records (null for an
-    // unknown class in an optional list; skipped in a fixed one), items beyond the chunk's
-    // are deleted. False when building records failed.
+    // unknown class in an optional list), items beyond the chunk's are deleted. A fixed-class
+    // list skips items of other classes; only a null record, given a chooser, becomes a new
+    // record of the declared class. False when building records failed.
     bool ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8 field);
 
     // The chooser's class, or the registry's when there is no chooser.
@@ -92,6 +94,9 @@ public:
     // chunk header (tag 0 before parent's end) or the child's length claims more than parent
     // holds (the chunk reader clamps it).
     void OpenChild(LChunkReader& child, const LChunkReader& parent);
+    // OpenChild, passing over chunks that are no record chunks (their tag is no record
+    // family): the next record chunk inside parent, or a child with tag 0 at the end.
+    void OpenRecordChunk(LChunkReader& child, const LChunkReader& parent);
 
     void MarkDamaged() { mDamaged = 1; }
     // Damage seen so far, or a stream error.

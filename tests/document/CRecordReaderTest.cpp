@@ -123,6 +123,45 @@ TEST_F(RecordReader, NullItemFollowsTheClassChooserAndTheListFlags)
     DeleteRecord(read);
 }
 
+// A fixed-class list takes only records of its class, with the document's chooser and
+// without one: a wire among the parts is no part.
+TEST_F(RecordReader, AFixedClassListSkipsRecordsOfAnotherClass)
+{
+    CRecord* document = NewDsgnRecord();
+    CRecord* set = GetSubRecord(document, kDsgnSet);
+    Append(set, kSetParts, Part(11, "VCO0", "", {}, {}, nullptr));
+    Append(set, kSetParts, Part(12, "LPF0", "", {}, {}, nullptr));
+    Append(set, kSetConnections, Wire(11, 12, 0, 0, {}));
+    ChunkNode top = ChunkNode::Parse(WriteBytes(document));
+    DeleteRecord(document);
+    // The wire's record chunk also stands between the two parts.
+    ChunkNode* parts = top.Find(kChunkList, FourCC("prts"));
+    ChunkNode* wires = top.Find(kChunkList, FourCC("cons"));
+    ASSERT_TRUE(parts && wires);
+    parts->mKids.insert(parts->mKids.begin() + 1, wires->mKids[0]);
+    Bytes bytes = top.Write();
+
+    auto check = [](const CRecord* read) {
+        ASSERT_EQ(GetListCount(read, kSetParts), 2u);
+        for (u32 i = 0; i < 2; ++i) {
+            const CRecord* part = GetListItem(read, kSetParts, i);
+            EXPECT_EQ(part->mClass->Kind(), kKindPART);
+            EXPECT_EQ(GetU32Field(part, kPartId), 11u + i);
+        }
+        EXPECT_EQ(GetListCount(read, kSetConnections), 1u);
+    };
+    Holder holder(NewDsgnRecord());
+    ASSERT_EQ(ReadRoot(bytes, holder), kRecordReadComplete);
+    check(GetSubRecord(holder.Root(), kDsgnSet));
+
+    ChunkNode* setChunk = top.Find(kFamilyYTVX, kKindTVXS);
+    ASSERT_NE(setChunk, nullptr);
+    CRecord* device = New(kFamilyYTVX, kKindTVXS);
+    ASSERT_EQ(ReadInto(setChunk->Write(), device, true), kRecordReadComplete);
+    check(device);
+    DeleteRecord(device);
+}
+
 TEST_F(RecordReader, SubRecordOfAnotherClassLoadsOnlyWhereAnyClassIsAllowed)
 {
     CRecord* set = New(kFamilyYTVX, kKindTVXS);
