@@ -264,6 +264,46 @@ void ApplyChangeRule(CRecord* record, LHandler* context, CRecordRoot* holder, u8
     Deliver(holder, &change, record->mClass);
 }
 
+// The kWillInsert notice of item, linked to its parent but in no place yet; the insertion
+// index, as a listener may have changed it.
+u32 AnnounceInsertion(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                      CRecordRoot* holder)
+{
+    item->mParent = record;
+    item->mFieldIndex = field;
+    item->mListIndex = -1;
+    CRecordChange change = {context, item, CRecordChange::kWillInsert, kNoField, index,
+                            kNoIndex};
+    Deliver(holder, &change, record->mClass);
+    return change.mItem;
+}
+
+// The rest of an insertion after its kWillInsert notice: the item at index (at most the
+// count), the items after it renumbered, the undo record, the attach notices and the
+// parent's kItemInserted. False (item deleted) when the list cannot grow.
+bool PlaceListItem(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                   CRecordRoot* holder, bool quiet)
+{
+    CRecordList* list = record->Slot(field).mList;
+    if (!list->InsertOne(index, item)) {
+        DeleteRecord(item);
+        return false;
+    }
+    if (item) {
+        item->mParent = record;
+        item->mFieldIndex = field;
+    }
+    Renumber(list, index, list->Count());
+    if (context && holder) {
+        ClearRecordMergeIdentity();
+        UndoListInsert(context, holder, record, field, index, item);
+    }
+    if (item && !quiet)
+        NotifyAttachedTree(item, context, holder, index);
+    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemInserted, index);
+    return true;
+}
+
 } // namespace
 
 // ---- Construction --------------------------------------------------------------------------
@@ -648,32 +688,75 @@ bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, C
     CRecordRoot* holder = GetRecordRoot(record);
     bool quiet = f->IsQuiet();
     if (item && !quiet && holder) {
-        item->mParent = record;
-        item->mFieldIndex = field;
-        item->mListIndex = -1;
-        CRecordChange change = {context, item, CRecordChange::kWillInsert, kNoField, index,
-                                kNoIndex};
-        Deliver(holder, &change, record->mClass);
-        index = change.mItem;
+        index = AnnounceInsertion(record, context, field, index, item, holder);
         if (index > list->Count())
             index = list->Count();
     }
-    if (!list->InsertOne(index, item)) {
+    return PlaceListItem(record, context, field, index, item, holder, quiet);
+}
+
+bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item)
+{
+    const CRecordField* f = FieldOfKind(record, field, kFieldList);
+    CRecordList* list = f ? record->Slot(field).mList : nullptr;
+    if (!list || index >= list->Count()) {
         DeleteRecord(item);
         return false;
     }
+    CRecordRoot* holder = GetRecordRoot(record);
+    bool quiet = f->IsQuiet();
+    u32 count = list->Count();
+    CRecord* old = (*list)[index];
+    if (old && !quiet && holder) {
+        CRecordChange change = {nullptr, old, CRecordChange::kWillRemove, kNoField, index,
+                                kNoIndex};
+        Deliver(holder, &change, record->mClass);
+        if (list->Count() != count || (*list)[index] != old) {
+            DeleteRecord(item);
+            return false;
+        }
+    }
+    // Out, as RemoveListRecord takes it out, but its slot stays (holding null), so that no
+    // other item moves.
+    (*list)[index] = nullptr;
+    if (old)
+        old->mListIndex = -1;
+    ApplyChangeRule(record, nullptr, holder, field, CRecordChange::kItemRemoved, index);
+    if (old) {
+        if (!quiet)
+            NotifyDetachedTree(old, nullptr, holder, index);
+        old->mParent = nullptr;
+        old->mFieldIndex = 0;
+        DeleteRecord(old);
+    }
+    auto slotKept = [&] { return list->Count() == count && (*list)[index] == nullptr; };
+    if (!slotKept()) // a listener changed the list, which it must not
+        return InsertListRecord(record, nullptr, field, index, item);
+    u32 to = index;
+    if (item && !quiet && holder) {
+        to = AnnounceInsertion(record, nullptr, field, index, item, holder);
+        if (!slotKept())
+            return PlaceListItem(record, nullptr, field, to < list->Count() ? to : list->Count(),
+                                 item, holder, quiet);
+        if (to != index) {
+            // The listener moved the insertion: the slot goes and the item goes there.
+            list->Remove(index, 1);
+            Renumber(list, index, list->Count());
+            if (to > list->Count())
+                to = list->Count();
+            return PlaceListItem(record, nullptr, field, to, item, holder, quiet);
+        }
+    }
+    // In, into the slot.
+    (*list)[index] = item;
     if (item) {
         item->mParent = record;
         item->mFieldIndex = field;
+        item->mListIndex = i32(index);
+        if (!quiet)
+            NotifyAttachedTree(item, nullptr, holder, index);
     }
-    Renumber(list, index, list->Count());
-    if (context && holder) {
-        ClearRecordMergeIdentity();
-        UndoListInsert(context, holder, record, field, index, item);
-    }
-    if (item && !quiet)
-        NotifyAttachedTree(item, context, holder, index);
-    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemInserted, index);
+    ApplyChangeRule(record, nullptr, holder, field, CRecordChange::kItemInserted, index);
     return true;
 }
 

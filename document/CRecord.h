@@ -145,6 +145,15 @@ void SetSubRecord(CRecord* record, LHandler* context, u8 field, CRecord* sub);
 // The list takes ownership of item (detached, or null) and inserts it at index (clamped to
 // the count, and again after a kWillInsert listener moved it). False: the item was deleted.
 bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item);
+// Replaces the item at index by item (detached, or null; the list takes it over) without undo,
+// and deletes the old one. No other item moves, so that replacing many items of a long list
+// costs no more than the items replaced. The notices are those of removing the old item and
+// inserting the new one at the same index (between the two the slot holds null); listeners
+// must not change the list meanwhile (if one does on kWillRemove nothing is replaced, if one
+// does later the new item is inserted as InsertListRecord inserts it), and a kWillInsert
+// listener may move the insertion as for InsertListRecord. False (item deleted) when index
+// >= count or nothing was replaced.
+bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item);
 // The item, detached and owned by the caller; null when index >= count. The kWillRemove
 // notice goes out before anything else; a listener that changes the list there makes the
 // removal do nothing (null), and no undo record is written.

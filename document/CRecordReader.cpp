@@ -482,9 +482,11 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
         } else if (!f.IsOptional()) {
             continue; // an unknown class in a fixed list is skipped
         }
-        if (at < GetListCount(record, field))
-            DeleteListRecord(record, nullptr, field, at);
-        if (!InsertListRecord(record, nullptr, field, at, fresh)) {
+        // In place: deleting and inserting would renumber the rest of the list every time.
+        bool placed = at < GetListCount(record, field)
+                          ? ReplaceListRecord(record, field, at, fresh)
+                          : InsertListRecord(record, nullptr, field, at, fresh);
+        if (!placed) {
             MarkDamaged();
             return false;
         }
