@@ -102,6 +102,40 @@ f32 FloatOfBits(u64 bits)
     return std::bit_cast<f32>(u32(bits));
 }
 
+// After child came into parent: the heights on the way up grow as far as it needs.
+void GrowHeights(CRecord* parent, const CRecord* child)
+{
+    u32 below = child->mHeight;
+    for (CRecord* r = parent; r && r->mHeight <= below; r = r->mParent) {
+        r->mHeight = u8(below + 1);
+        below = r->mHeight;
+    }
+}
+
+// The true height of the subtree, also stored in each of its records.
+u32 CountHeights(CRecord* record)
+{
+    if (!record || !record->mClass)
+        return 0;
+    u32 below = 0;
+    const CRecordClass* cls = record->mClass;
+    for (u32 i = 0; i < cls->FieldCount(); ++i) {
+        const CRecordField& f = cls->Field(i);
+        if (f.mKind == kFieldRecord) {
+            u32 h = CountHeights(record->Slot(i).mRecord);
+            below = h > below ? h : below;
+        } else if (f.mKind == kFieldList) {
+            CRecordList* list = record->Slot(i).mList;
+            for (u32 k = 0; k < list->Count(); ++k) {
+                u32 h = CountHeights((*list)[k]);
+                below = h > below ? h : below;
+            }
+        }
+    }
+    record->mHeight = u8(below + 1);
+    return below + 1;
+}
+
 void Renumber(CRecordList* list, u32 from, u32 to)
 {
     for (u32 i = from; i < to; ++i) {
@@ -292,6 +326,7 @@ bool PlaceListItem(CRecord* record, LHandler* context, u8 field, u32 index, CRec
     if (item) {
         item->mParent = record;
         item->mFieldIndex = field;
+        GrowHeights(record, item);
     }
     Renumber(list, index, list->Count());
     if (context && holder) {
@@ -315,7 +350,7 @@ size_t RecordSize(const CRecordClass* cls)
 
 CRecord* ConstructRecord(void* memory, const CRecordClass* cls)
 {
-    CRecord* record = new (memory) CRecord{nullptr, nullptr, nullptr, -1, 0};
+    CRecord* record = new (memory) CRecord{nullptr, nullptr, nullptr, -1, 0, 1};
     if (!cls)
         return nullptr;
     record->mClass = cls;
@@ -326,6 +361,9 @@ CRecord* ConstructRecord(void* memory, const CRecordClass* cls)
             record->mClass = nullptr;
             return nullptr;
         }
+        const CRecordField& f = cls->Field(i);
+        if (f.mKind == kFieldRecord && record->Slot(i).mRecord)
+            GrowHeights(record, record->Slot(i).mRecord);
     }
     if (cls->CallHook(kHookConstructed, record) != 0) {
         DestroyFields(record, count);
@@ -369,6 +407,24 @@ void DeleteRecord(CRecord* record)
 }
 
 // ---- Navigation ----------------------------------------------------------------------------
+
+u32 RecordLevel(const CRecord* record)
+{
+    u32 level = 1;
+    for (const CRecord* r = record; r && r->mParent; r = r->mParent)
+        ++level;
+    return level;
+}
+
+bool RecordFitsBelow(const CRecord* parent, CRecord* item)
+{
+    if (!item)
+        return true;
+    u32 level = RecordLevel(parent);
+    // The stored height may be more than the true one after removals: count before refusing.
+    return level + item->mHeight <= kRecordMaxDepth ||
+           level + CountHeights(item) <= kRecordMaxDepth;
+}
 
 CRecordRoot* GetRecordRoot(const CRecord* record)
 {
@@ -647,6 +703,10 @@ CRecord* ReplaceSubRecord(CRecord* record, LHandler* context, u8 field, CRecord*
     CRecord* old = slot.mRecord;
     if (sub == old)
         return nullptr;
+    if (!RecordFitsBelow(record, sub)) {
+        DeleteRecord(sub);
+        return nullptr;
+    }
     CRecordRoot* holder = GetRecordRoot(record);
     if (context && holder) {
         ClearRecordMergeIdentity();
@@ -657,6 +717,7 @@ CRecord* ReplaceSubRecord(CRecord* record, LHandler* context, u8 field, CRecord*
         sub->mParent = record;
         sub->mFieldIndex = field;
         sub->mListIndex = -1;
+        GrowHeights(record, sub);
     }
     if (old) {
         if (!f->IsQuiet())
@@ -682,6 +743,10 @@ bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, C
         DeleteRecord(item);
         return false;
     }
+    if (!RecordFitsBelow(record, item)) {
+        DeleteRecord(item);
+        return false;
+    }
     CRecordList* list = record->Slot(field).mList;
     if (index > list->Count())
         index = list->Count();
@@ -699,7 +764,7 @@ bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item)
 {
     const CRecordField* f = FieldOfKind(record, field, kFieldList);
     CRecordList* list = f ? record->Slot(field).mList : nullptr;
-    if (!list || index >= list->Count()) {
+    if (!list || index >= list->Count() || !RecordFitsBelow(record, item)) {
         DeleteRecord(item);
         return false;
     }
@@ -753,6 +818,7 @@ bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item)
         item->mParent = record;
         item->mFieldIndex = field;
         item->mListIndex = i32(index);
+        GrowHeights(record, item);
         if (!quiet)
             NotifyAttachedTree(item, nullptr, holder, index);
     }

@@ -445,6 +445,11 @@ CSubRecordReadResult CRecordReader::ReadSubRecordChunk(LChunkReader& chunk, CRec
     } else if (!f.IsOptional()) {
         return kSubRecordUnchanged;
     }
+    if (!RecordFitsBelow(record, fresh)) {
+        DeleteRecord(fresh); // too deep for the place it was read into
+        MarkDamaged();
+        return kSubRecordFatal;
+    }
     SetSubRecord(record, nullptr, field, fresh);
     return kSubRecordRead;
 }

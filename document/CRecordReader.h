@@ -13,9 +13,13 @@
 // data, a child whose length claims more than its parent holds, a value cut in the middle,
 // records nested deeper than kRecordMaxDepth, memory exhaustion or a stream error. What was
 // read stays in the tree either way; a damaged read must not be taken for the whole file.
+// Records nested deeper than kRecordMaxDepth (CRecord.h; the top record read is level 1) are
+// not read, which also bounds the reader's recursion on data from outside, and records that
+// would make the tree they are read into deeper than that are not taken either.
 //
 // Main thread only (it edits record trees).
 
+#include "document/CRecord.h"
 #include "document/Forward.h"
 #include "foundation/Forward.h"
 #include "foundation/LTypes.h"
@@ -31,10 +35,6 @@ enum CRecordReadResult : u8 {
     kRecordReadRefused = 1,  // the top chunk is not of the expected class; nothing touched
     kRecordReadDamaged = 2,  // truncated or inconsistent data, or a stream error
 };
-
-// Records nested deeper than this (the top record is level 1) are not read; input holding
-// them counts as damaged. Bounds the reader's recursion on data from outside.
-constexpr u32 kRecordMaxDepth = 64;
 
 // Results of CRecordReader::ReadSubRecordChunk.
 enum CSubRecordReadResult : u8 {

@@ -124,18 +124,11 @@ TEST_F(RecordBuf, DamagedRecordEndsTheRecords)
 {
     // The second record nests one level beyond the bound.
     CRecord* a = Program("first", {{1, 2}});
-    CRecord* deep = New(kFamilyYUND, kKindCMAR);
-    CRecord* at = deep;
-    for (u32 level = 1; level <= kRecordMaxDepth; ++level) {
-        CRecord* next = New(kFamilyYUND, kKindCMAR);
-        Append(at, 5, next);
-        at = next;
-    }
+    Bytes bytes = Chunk(kRecordBufTag, Cat({Word(kRecordBufType), WriteBytes(a),
+                                            ChainBytes(kRecordMaxDepth + 1), WriteBytes(a)}));
     bool damaged = false;
-    EXPECT_EQ(ReadAll(Buffer({a, deep, a}), &damaged),
-              (std::vector<std::string>{rectest::Dump(a)}));
+    EXPECT_EQ(ReadAll(bytes, &damaged), (std::vector<std::string>{rectest::Dump(a)}));
     EXPECT_TRUE(damaged);
-    DeleteRecord(deep);
     DeleteRecord(a);
 }
 

@@ -243,19 +243,6 @@ TEST_F(RecordReader, FloatTextsBeyondTheFloatRangeBecomeInfinities)
     }
 }
 
-// A chain of depth CMAR records, each the only item of its parent's list.
-CRecord* Chain(u32 depth)
-{
-    CRecord* top = New(kFamilyYUND, kKindCMAR);
-    CRecord* at = top;
-    for (u32 level = 1; level < depth; ++level) {
-        CRecord* next = New(kFamilyYUND, kKindCMAR);
-        Append(at, 5, next);
-        at = next;
-    }
-    return top;
-}
-
 u32 Depth(const CRecord* record)
 {
     u32 depth = 0;
@@ -267,11 +254,8 @@ u32 Depth(const CRecord* record)
 TEST_F(RecordReader, RecordsNestedDeeperThanTheBoundAreDamage)
 {
     for (u32 depth : {kRecordMaxDepth, kRecordMaxDepth + 1}) {
-        CRecord* chain = Chain(depth);
-        Bytes bytes = WriteBytes(chain);
-        DeleteRecord(chain);
         CRecord* read = New(kFamilyYUND, kKindCMAR);
-        CRecordReadResult result = ReadInto(bytes, read, true);
+        CRecordReadResult result = ReadInto(ChainBytes(depth), read, true);
         EXPECT_EQ(result, depth <= kRecordMaxDepth ? kRecordReadComplete : kRecordReadDamaged)
             << depth;
         EXPECT_EQ(Depth(read), std::min(depth, kRecordMaxDepth)) << depth;
@@ -279,29 +263,25 @@ TEST_F(RecordReader, RecordsNestedDeeperThanTheBoundAreDamage)
     }
 }
 
+// Read into a record that is not the top of its tree, the bound counts from the tree's top:
+// what does not fit there is not taken.
+TEST_F(RecordReader, RecordsThatWouldMakeTheTreeTooDeepAreNotTaken)
+{
+    CRecord* top = New(kFamilyYUND, kKindCMAR);
+    CRecord* inner = New(kFamilyYUND, kKindCMAR);
+    Append(top, 5, inner);
+    EXPECT_EQ(ReadInto(ChainBytes(kRecordMaxDepth - 1), inner, true), kRecordReadComplete);
+    EXPECT_EQ(Depth(top), kRecordMaxDepth);
+    EXPECT_EQ(ReadInto(ChainBytes(kRecordMaxDepth), inner, true), kRecordReadDamaged);
+    EXPECT_LE(Depth(top), kRecordMaxDepth);
+    DeleteRecord(top);
+}
+
 TEST_F(RecordReader, AHugelyDeepFileIsDamageNotAStackOverflow)
 {
-    // 200000 levels of {'YUND' 'CMAR' {'UDAR' 'uary' ...}} built from the outside in; about
-    // 5 MB, each level 24 bytes of headers.
-    constexpr u32 kLevels = 200000;
-    constexpr u32 kLevelBytes = 24;
-    const u32 innermost = 12; // 'YUND' length 'CMAR'
-    Bytes bytes;
-    bytes.reserve(size_t(kLevels) * kLevelBytes + innermost);
-    for (u32 level = 0; level < kLevels; ++level) {
-        u32 below = (kLevels - level - 1) * kLevelBytes + innermost;
-        PutU32(bytes, kFamilyYUND);
-        PutU32(bytes, 4 + 8 + 4 + below);
-        PutU32(bytes, kKindCMAR);
-        PutU32(bytes, kChunkList);
-        PutU32(bytes, 4 + below);
-        PutU32(bytes, FourCC("uary"));
-    }
-    PutU32(bytes, kFamilyYUND);
-    PutU32(bytes, 4);
-    PutU32(bytes, kKindCMAR);
+    // 200000 levels, about 5 MB.
     CRecord* read = New(kFamilyYUND, kKindCMAR);
-    EXPECT_EQ(ReadInto(bytes, read, true), kRecordReadDamaged);
+    EXPECT_EQ(ReadInto(ChainBytes(200000), read, true), kRecordReadDamaged);
     EXPECT_EQ(Depth(read), kRecordMaxDepth);
     DeleteRecord(read);
 }

@@ -436,6 +436,29 @@ inline size_t FindChunk(const Bytes& bytes, u32 tag, u32 lead)
     return 0;
 }
 
+// The bytes of a chain of depth 'YUND' 'CMAR' records, each the only item of its parent's
+// 'uary' list, built from the outside in (a tree that deep cannot be made in memory).
+inline Bytes ChainBytes(u32 depth)
+{
+    constexpr u32 kLevelBytes = 24; // 'YUND' length 'CMAR' 'UDAR' length 'uary'
+    constexpr u32 kInnermost = 12;  // 'YUND' length 'CMAR'
+    Bytes bytes;
+    bytes.reserve(size_t(depth) * kLevelBytes);
+    for (u32 level = 1; level < depth; ++level) {
+        u32 below = (depth - level - 1) * kLevelBytes + kInnermost;
+        PutU32(bytes, kFamilyYUND);
+        PutU32(bytes, 4 + 8 + 4 + below);
+        PutU32(bytes, kKindCMAR);
+        PutU32(bytes, kChunkList);
+        PutU32(bytes, 4 + below);
+        PutU32(bytes, FourCC("uary"));
+    }
+    PutU32(bytes, kFamilyYUND);
+    PutU32(bytes, 4);
+    PutU32(bytes, kKindCMAR);
+    return bytes;
+}
+
 // ---- A chunk tree for editing files ----------------------------------------------------------
 
 // A chunk as the set file nests them: record chunks and 'UDUD'/'UDAR' start with a word (kind

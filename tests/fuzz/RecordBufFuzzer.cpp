@@ -60,16 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     bool damaged = false;
     std::vector<CRecord*> records = ReadAll(data, size, damaged);
-    bool shallow = true;
     for (const CRecord* r : records)
-        shallow = shallow && TreeDepth(r) <= kRecordMaxDepth;
-    if (shallow) {
-        Bytes first = BufferOf(records);
-        std::vector<CRecord*> again = ReadAll(first.data(), first.size(), damaged);
-        Check(!damaged && again.size() == records.size());
-        Check(BufferOf(again) == first);
-        DeleteAll(again);
-    }
+        Check(TreeDepth(r) <= kRecordMaxDepth);
+    Bytes first = BufferOf(records);
+    std::vector<CRecord*> again = ReadAll(first.data(), first.size(), damaged);
+    Check(!damaged && again.size() == records.size());
+    Check(BufferOf(again) == first);
+    DeleteAll(again);
     DeleteAll(records);
     return 0;
 }
