@@ -4,8 +4,6 @@
 
 #include "UndoTestSupport.h"
 
-#include "framework/LResFile.h"
-#include "tests/framework/ResTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -539,24 +537,14 @@ TEST_F(SmallRingTest, ARecordLargerThanTheRingIsKeptAloneAndReplaysWhole)
 
 // ---- Menu texts ----------------------------------------------------------------------------
 
-class UndoTextTest : public ResFileFixture {
-protected:
-    void SetUp() override
-    {
-        RegisterDocumentRecordClasses();
-        ASSERT_EQ(OpenTestResFile(kAppResFile,
-                                  {{"CST#", 128, "CUNDOQ",
-                                    StrListBytes({"Undo", "Redo", "Undo %0", "Redo %0"})}}),
-                  kResFileOk);
-    }
-};
+class UndoTextTest : public rectest::RecordFixture {};
 
 TEST_F(UndoTextTest, TheTextsNameTheNewestRecordOrArePlain)
 {
-    LResFile strings(kAppResFile);
     Holder holder(NewDsgnRecord());
     CRecord* set = GetSubRecord(holder.Root(), kDsgnSet);
-    CUndoQ queue(CUndoQ::kDefaultCapacity, &strings);
+    CUndoQ queue(CUndoQ::kDefaultCapacity,
+                 {LStr("Undo"), LStr("Redo"), LStr("Undo %0"), LStr("Redo %0")});
     EXPECT_STREQ(queue.UndoText().CStr(), "Undo");
     EXPECT_STREQ(queue.RedoText().CStr(), "Redo");
 
