@@ -1,4 +1,4 @@
-// Saving and opening a large set (BenchSetBuilder.h: 2,000 parts, 4,000 wires, 16 IO units,
+// Saving and opening a large set (tests/support/GeneratedSet.h: 2,000 parts, 4,000 wires, 16 IO units,
 // 200 programs, 50 switch groups): the document tree written as one record chunk through the
 // buffered file stream into a private temporary file, and the file read back into a new
 // document holder. Prints the file size and, for writing and for reading, the median and the
@@ -6,7 +6,7 @@
 // checks that the file reads back complete and writes again to the same bytes. Then a file
 // whose list of values is given twice, so that the second replaces the first item by item.
 
-#include "bench/BenchSetBuilder.h"
+#include "tests/support/GeneratedSet.h"
 
 #include "document/CDsgnRecord.h"
 #include "document/CRecordReader.h"
@@ -31,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using namespace testset;
 
 using Clock = std::chrono::steady_clock;
 

@@ -2,6 +2,8 @@
 
 #include "RecordTestSupport.h"
 
+#include "tests/support/SetBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -22,14 +24,8 @@ protected:
     // quiet field (no attach or detach notices below it).
     static CRecord* NewPartWithParam(u32 id)
     {
-        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-        SetU32Field(part, nullptr, kPartId, id, false);
-        CRecord* params = NewParamsRecord();
-        CRecord* param = NewRecord(FindRecordClass(kFamilyYUND, kKindPRAM));
-        SetSubRecord(param, nullptr, kParamNested, NewParamsRecord());
-        InsertListRecord(params, nullptr, kParamsItems, 0, param);
-        SetSubRecord(part, nullptr, kPartParams, params);
-        return part;
+        CRecord* param = testset::Param("", "", NewParamsRecord());
+        return testset::Part(id, 0, {}, testset::Params({param}));
     }
 
     CRecord* Part(u32 i) const { return GetListItem(mSet, kSetParts, i); }

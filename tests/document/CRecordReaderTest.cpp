@@ -129,9 +129,9 @@ TEST_F(RecordReader, AFixedClassListSkipsRecordsOfAnotherClass)
 {
     CRecord* document = NewDsgnRecord();
     CRecord* set = GetSubRecord(document, kDsgnSet);
-    Append(set, kSetParts, Part(11, "VCO0", "", {}, {}, nullptr));
-    Append(set, kSetParts, Part(12, "LPF0", "", {}, {}, nullptr));
-    Append(set, kSetConnections, Wire(11, 12, 0, 0, {}));
+    Append(set, kSetParts, Part(11, FourCC("VCO0"), "", {}, {}, nullptr));
+    Append(set, kSetParts, Part(12, FourCC("LPF0"), "", {}, {}, nullptr));
+    Append(set, kSetConnections, Wire(11, 0, 12, 0));
     ChunkNode top = ChunkNode::Parse(WriteBytes(document));
     DeleteRecord(document);
     // The wire's record chunk also stands between the two parts.
@@ -166,7 +166,7 @@ TEST_F(RecordReader, SubRecordOfAnotherClassLoadsOnlyWhereAnyClassIsAllowed)
 {
     CRecord* set = New(kFamilyYTVX, kKindTVXS);
     SetSubRecord(set, nullptr, kSetMisc, Value(kKindCMSI, 42));
-    Append(set, kSetParts, Part(1, "VCO0", "", {}, {}, Value(kKindCMSI, 42)));
+    Append(set, kSetParts, Part(1, FourCC("VCO0"), "", {}, {}, Value(kKindCMSI, 42)));
     Bytes bytes = WriteBytes(set);
     DeleteRecord(set);
 
@@ -189,7 +189,7 @@ TEST_F(RecordReader, FieldsTheFileLacksGoBackToTheirDefaults)
 {
     // A part chunk with ptid only and no arrays, as an older or smaller writer might save it.
     Bytes bytes = Chunk(kFamilyYTVX, Cat({Text("PART"), Chunk(kChunkValues, Word(77))}));
-    CRecord* part = Part(1, "VCO0", "memo", {1, 2}, {"10k"},
+    CRecord* part = Part(1, FourCC("VCO0"), "memo", {1, 2}, {"10k"},
                          Params({Param("ins", "2")}));
     SetU8Field(part, nullptr, kPartSelected, 1, false);
     ASSERT_EQ(ReadInto(bytes, part, false), kRecordReadComplete);
