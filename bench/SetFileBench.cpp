@@ -1,4 +1,4 @@
-// Saving and opening a large set (tests/support/GeneratedSet.h: 2,000 parts, 4,000 wires, 16 IO units,
+// Saving and opening a large set (GeneratedSet.h: 2,000 parts, 4,000 wires, 16 IO units,
 // 200 programs, 50 switch groups): the document tree written as one record chunk through the
 // buffered file stream into a private temporary file, and the file read back into a new
 // document holder. Prints the file size and, for writing and for reading, the median and the

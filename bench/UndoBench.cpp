@@ -1,4 +1,4 @@
-// The undo queue on a small and on a large set (tests/support/GeneratedSet.h): 10,000 edits made with the
+// The undo queue on a small and on a large set (GeneratedSet.h): 10,000 edits made with the
 // set's editing functions (moves, memos, named values set and removed, IO assignments, wires),
 // then as many undos as the 1 MiB ring kept, then the same redos. Each set size runs several
 // times on a fresh document and queue; printed per operation are the mean of the median run

@@ -7,6 +7,9 @@
 #include "document/CRecord.h"
 #include "document/Params.h"
 
+#include <algorithm>
+#include <ranges>
+
 namespace {
 
 bool IsClass(const CRecord* record, u32 kind)
@@ -28,20 +31,18 @@ u32 RowKey(const CRecord* row)
     return IsClass(row, kKindFNUG) ? GetU32Field(row, kFncsUnitKey) : 0;
 }
 
-// The row of key by binary search over the rows sorted by key, or null.
+// The row of key among the rows sorted by key, or null.
 CRecord* FnugRow(const CRecord* fncs, u32 key)
 {
     if (!IsClass(fncs, kKindFNCS))
         return nullptr;
-    u32 low = 0, high = GetListCount(fncs, kFncsUnits);
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        if (RowKey(GetListItem(fncs, kFncsUnits, middle)) < key)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    CRecord* row = GetListItem(fncs, kFncsUnits, low);
+    auto rows = std::views::iota(0u, GetListCount(fncs, kFncsUnits));
+    auto at = std::ranges::lower_bound(rows, key, {}, [fncs](u32 i) {
+        return RowKey(GetListItem(fncs, kFncsUnits, i));
+    });
+    if (at == rows.end())
+        return nullptr;
+    CRecord* row = GetListItem(fncs, kFncsUnits, *at);
     return IsClass(row, kKindFNUG) && RowKey(row) == key ? row : nullptr;
 }
 
