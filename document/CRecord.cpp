@@ -298,6 +298,35 @@ void ApplyChangeRule(CRecord* record, LHandler* context, CRecordRoot* holder, u8
     Deliver(holder, &change, record->mClass);
 }
 
+// The kWillRemove notice of the item at index; whether the list still holds it there (a
+// listener must not change the list, and if one did the removal is given up).
+bool AnnounceRemoval(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                     CRecordRoot* holder)
+{
+    CRecordList* list = record->Slot(field).mList;
+    u32 count = list->Count();
+    CRecordChange change = {context, item, CRecordChange::kWillRemove, kNoField, index,
+                            kNoIndex};
+    Deliver(holder, &change, record->mClass);
+    return list->Count() == count && (*list)[index] == item;
+}
+
+// The rest of a removal once the item (null or not) is out of its slot: the parent's
+// kItemRemoved, the detach notices and the item's parent link cleared.
+void FinishRemoval(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                   CRecordRoot* holder, bool quiet)
+{
+    if (item)
+        item->mListIndex = -1;
+    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemRemoved, index);
+    if (item) {
+        if (!quiet)
+            NotifyDetachedTree(item, context, holder, index);
+        item->mParent = nullptr;
+        item->mFieldIndex = 0;
+    }
+}
+
 // The kWillInsert notice of item, linked to its parent but in no place yet; the insertion
 // index, as a listener may have changed it.
 u32 AnnounceInsertion(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
@@ -772,28 +801,15 @@ bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item)
     bool quiet = f->IsQuiet();
     u32 count = list->Count();
     CRecord* old = (*list)[index];
-    if (old && !quiet && holder) {
-        CRecordChange change = {nullptr, old, CRecordChange::kWillRemove, kNoField, index,
-                                kNoIndex};
-        Deliver(holder, &change, record->mClass);
-        if (list->Count() != count || (*list)[index] != old) {
-            DeleteRecord(item);
-            return false;
-        }
+    if (old && !quiet && holder && !AnnounceRemoval(record, nullptr, field, index, old, holder)) {
+        DeleteRecord(item);
+        return false;
     }
     // Out, as RemoveListRecord takes it out, but its slot stays (holding null), so that no
     // other item moves.
     (*list)[index] = nullptr;
-    if (old)
-        old->mListIndex = -1;
-    ApplyChangeRule(record, nullptr, holder, field, CRecordChange::kItemRemoved, index);
-    if (old) {
-        if (!quiet)
-            NotifyDetachedTree(old, nullptr, holder, index);
-        old->mParent = nullptr;
-        old->mFieldIndex = 0;
-        DeleteRecord(old);
-    }
+    FinishRemoval(record, nullptr, field, index, old, holder, quiet);
+    DeleteRecord(old);
     auto slotKept = [&] { return list->Count() == count && (*list)[index] == nullptr; };
     if (!slotKept()) // a listener changed the list, which it must not
         return InsertListRecord(record, nullptr, field, index, item);
@@ -837,30 +853,16 @@ CRecord* RemoveListRecord(CRecord* record, LHandler* context, u8 field, u32 inde
     CRecordRoot* holder = GetRecordRoot(record);
     bool quiet = f->IsQuiet();
     CRecord* item = (*list)[index];
-    if (item && !quiet && holder) {
-        CRecordChange change = {context, item, CRecordChange::kWillRemove, kNoField, index,
-                                kNoIndex};
-        Deliver(holder, &change, record->mClass);
-        // A listener must not change the list here; if one did, leave the list alone. The
-        // undo record comes after, so that an abandoned removal leaves none.
-        if (index >= list->Count() || (*list)[index] != item)
-            return nullptr;
-    }
+    // The undo record comes after the notice, so that an abandoned removal leaves none.
+    if (item && !quiet && holder && !AnnounceRemoval(record, context, field, index, item, holder))
+        return nullptr;
     if (context && holder) {
         ClearRecordMergeIdentity();
         UndoListRemove(context, holder, record, field, index, item);
     }
     list->Remove(index, 1);
-    if (item)
-        item->mListIndex = -1;
     Renumber(list, index, list->Count());
-    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemRemoved, index);
-    if (item) {
-        if (!quiet)
-            NotifyDetachedTree(item, context, holder, index);
-        item->mParent = nullptr;
-        item->mFieldIndex = 0;
-    }
+    FinishRemoval(record, context, field, index, item, holder, quiet);
     return item;
 }
 

@@ -18,7 +18,18 @@ using rectest::NoticeLog;
 
 namespace {
 
-class UndoQTest : public UndoFixture {};
+class UndoQTest : public UndoFixture {
+protected:
+    // The newest step undoes to before, as the only step, and redoes to after.
+    void ExpectOneStep(const std::string& before, const std::string& after)
+    {
+        ASSERT_TRUE(mQueue.Undo());
+        EXPECT_EQ(Tree(), before);
+        EXPECT_FALSE(mQueue.CanUndo());
+        ASSERT_TRUE(mQueue.Redo());
+        EXPECT_EQ(Tree(), after);
+    }
+};
 
 // ---- Every edit replays from the file ------------------------------------------------------
 
@@ -188,13 +199,7 @@ TEST_F(UndoQTest, AMergingRunThatRevisitsAValueIsOneStep)
     std::string before = Tree();
     for (u32 value : {1u, 2u, 2u, 3u})
         SetU32Field(Part(0), &mQueue, kPartType, value, true);
-    std::string after = Tree();
-
-    ASSERT_TRUE(mQueue.Undo());
-    EXPECT_EQ(Tree(), before);
-    EXPECT_FALSE(mQueue.CanUndo());
-    ASSERT_TRUE(mQueue.Redo());
-    EXPECT_EQ(Tree(), after);
+    ExpectOneStep(before, Tree());
 }
 
 TEST_F(UndoQTest, AMergingEditAfterStoringTheSameValueDoesNotMergeIntoAnotherValuesRecord)
@@ -271,13 +276,7 @@ TEST_F(UndoQTest, NestedGroupsAndStructuralEditsInsideThemAreOneStep)
         }
         DeleteListRecord(mSet, &mQueue, kSetParts, 1);
     }
-    std::string after = Tree();
-
-    ASSERT_TRUE(mQueue.Undo());
-    EXPECT_EQ(Tree(), before);
-    EXPECT_FALSE(mQueue.CanUndo());
-    ASSERT_TRUE(mQueue.Redo());
-    EXPECT_EQ(Tree(), after);
+    ExpectOneStep(before, Tree());
 }
 
 TEST_F(UndoQTest, EditsMadeWhileAReplayRunsRecordNothing)
