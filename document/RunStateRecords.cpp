@@ -8,7 +8,6 @@
 #include "document/Params.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -36,13 +35,14 @@ CRecord* FnugRow(const CRecord* fncs, u32 key)
 {
     if (!IsClass(fncs, kKindFNCS))
         return nullptr;
-    auto rows = std::views::iota(0u, GetListCount(fncs, kFncsUnits));
-    auto at = std::ranges::lower_bound(rows, key, {}, [fncs](u32 i) {
-        return RowKey(GetListItem(fncs, kFncsUnits, i));
-    });
-    if (at == rows.end())
+    const CRecordList* rows = fncs->Slot(kFncsUnits).mList;
+    CRecord* const* begin = rows->Data();
+    CRecord* const* end = begin + rows->Count();
+    CRecord* const* at = std::lower_bound(
+        begin, end, key, [](const CRecord* row, u32 k) { return RowKey(row) < k; });
+    if (at == end)
         return nullptr;
-    CRecord* row = GetListItem(fncs, kFncsUnits, *at);
+    CRecord* row = *at;
     return IsClass(row, kKindFNUG) && RowKey(row) == key ? row : nullptr;
 }
 

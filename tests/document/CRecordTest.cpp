@@ -230,6 +230,9 @@ TEST_F(RecordTest, NoEditMakesATreeDeeperThanTheBound)
     ASSERT_TRUE(InsertListRecord(chain.back(), nullptr, kItems, 0, value()));
     EXPECT_FALSE(InsertListRecord(GetListItem(chain.back(), kItems, 0), nullptr, kItems, 0,
                                   value()));
+    EXPECT_TRUE(InsertListRecord(GetListItem(chain.back(), kItems, 0), nullptr, kItems, 0,
+                                 nullptr))
+        << "a null item takes no level";
 
     // Cut short, the chain fits under a few more levels again.
     DeleteListRecord(chain[8], nullptr, kItems, 0);
@@ -239,7 +242,6 @@ TEST_F(RecordTest, NoEditMakesATreeDeeperThanTheBound)
         ASSERT_TRUE(InsertListRecord(top, nullptr, kItems, 0, deep));
         deep = top;
     }
-    EXPECT_TRUE(InsertListRecord(chain.back(), nullptr, kItems, 0, nullptr)) << "null fits";
     EXPECT_TRUE(InsertListRecord(chain[8], nullptr, kItems, 0, deep));
     EXPECT_TRUE(InsertListRecord(holder.Root(), nullptr, kItems, 0, detached));
     EXPECT_EQ(RecordLevel(GetListItem(chain[8], kItems, 0)), 10u);
