@@ -1,14 +1,21 @@
-// Saving and opening a large set (BenchSetBuilder.h: 2,000 parts, 4,000 wires, 16 IO units,
+// Saving and opening a large set (GeneratedSet.h: 2,000 parts, 4,000 wires, 16 IO units,
 // 200 programs, 50 switch groups): the document tree written as one record chunk through the
 // buffered file stream into a private temporary file, and the file read back into a new
 // document holder. Prints the file size and, for writing and for reading, the median and the
 // worst of several runs (each timing includes opening and closing the file). Before timing,
-// checks that the file reads back complete and writes again to the same bytes.
+// checks that the file reads back complete and writes again to the same bytes. Then a file
+// whose list of values is given twice, so that the second replaces the first item by item.
 
-#include "bench/BenchSetBuilder.h"
+#include "tests/support/GeneratedSet.h"
 
+#include "document/CDsgnRecord.h"
 #include "document/CRecordReader.h"
 #include "document/CRecordRoot.h"
+#include "document/CSetRecords.h"
+#include "document/CValueRecords.h"
+#include "document/LChunkWriter.h"
+#include "document/PartTypes.h"
+#include "document/RecordChunkTags.h"
 #include "document/RecordChunkWriter.h"
 #include "document/RecordClasses.h"
 #include "foundation/LBufForkStream.h"
@@ -24,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using namespace testset;
 
 using Clock = std::chrono::steady_clock;
 
@@ -76,6 +85,52 @@ bool SameAsFile(const CRecord* root, const std::vector<u8>& file)
     }
     return buffer.Size() == file.size() &&
            std::memcmp(buffer.Data(), file.data(), file.size()) == 0;
+}
+
+// A document whose one part holds, as its parameters, a list of any class given twice: n
+// i32 values, then n u32 values, which replace the first n item by item. Its size in *size.
+bool WriteListOverItself(const char* url, u32 n, u64* size)
+{
+    LBufForkStream stream(url, kStreamWritable);
+    LChunkWriter top, tvxs, set, parts, part, values, cnfg, array;
+    top.BeginTop(stream, kFamilyYTXS);
+    top.WriteU32(kKindDSGN);
+    tvxs.Begin(top, kChunkSubRecord);
+    tvxs.WriteU32(FourCC("tvxs"));
+    set.Begin(tvxs, kFamilyYTVX);
+    set.WriteU32(kKindTVXS);
+    parts.Begin(set, kChunkList);
+    parts.WriteU32(FourCC("prts"));
+    part.Begin(parts, kFamilyYTVX);
+    part.WriteU32(kKindPART);
+    values.Begin(part, kChunkValues);
+    values.WriteU32(1);
+    values.WriteU32(kPartTypeVCO0);
+    values.WriteString("");
+    values.End();
+    cnfg.Begin(part, kChunkSubRecord);
+    cnfg.WriteU32(FourCC("cnfg"));
+    array.Begin(cnfg, kFamilyYUND);
+    array.WriteU32(kKindCMAR);
+    for (u32 kind : {kKindCMSI, kKindCMUI}) {
+        LChunkWriter list;
+        list.Begin(array, kChunkList);
+        list.WriteU32(FourCC("uary"));
+        for (u32 i = 0; i < n; ++i) {
+            LChunkWriter item, value;
+            item.Begin(list, kFamilyYUND);
+            item.WriteU32(kind);
+            value.Begin(item, kChunkValues);
+            value.WriteU32(i);
+            value.End();
+            item.End();
+        }
+        list.End();
+    }
+    for (LChunkWriter* w : {&array, &cnfg, &part, &parts, &set, &tvxs, &top})
+        w->End();
+    *size = stream.Position();
+    return !stream.HasError();
 }
 
 void Report(const char* what, std::vector<Clock::duration> times)
@@ -137,5 +192,27 @@ int main()
                 counts.mProgramValues, counts.mSwitchGroups, counts.mNamedValues, bytes.size());
     Report("write", writes);
     Report("read", reads);
+
+    // Items replaced in place: as long as reading them grows with their number alone.
+    for (u32 n : {5000u, 20000u}) {
+        u64 size = 0;
+        if (!WriteListOverItself(url, n, &size)) {
+            std::printf("writing the list failed\n");
+            return 1;
+        }
+        std::vector<Clock::duration> times;
+        for (u32 r = 0; r < 5; ++r) {
+            Clock::time_point start = Clock::now();
+            std::unique_ptr<CRecordRoot> read = ReadFile(url);
+            times.push_back(Clock::now() - start);
+            if (!read) {
+                std::printf("the list did not read back\n");
+                return 1;
+            }
+        }
+        std::printf("A list of %u values read over itself (%llu bytes):\n", n,
+                    static_cast<unsigned long long>(size));
+        Report("read", times);
+    }
     return 0;
 }

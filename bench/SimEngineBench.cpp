@@ -42,6 +42,7 @@
 #include "simulator/Exp2x4.h"
 #include "simulator/VcoTaps.h"
 #include "simulator/VcoWavetable.h"
+#include "tests/support/SetBuilder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -215,79 +216,40 @@ struct Factory {
 
 // ---- Generated sets -------------------------------------------------------------------------
 
-class SetBuilder {
-public:
-    explicit SetBuilder(CRecord* set) : mSet(set) {}
-
-    u32 Part(u32 type, std::initializer_list<const char*> inputs,
-             std::initializer_list<std::pair<const char*, std::string>> params = {})
-    {
-        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-        const u32 id = ++mLastId;
-        SetU32Field(part, nullptr, kPartId, id, false);
-        SetU32Field(part, nullptr, kPartType, type, false);
-        std::vector<LStr> texts;
-        for (const char* t : inputs)
-            texts.emplace_back(t);
-        SetArrayField(part, nullptr, kPartInputs, texts.data(), u32(texts.size()), false);
-        if (params.size()) {
-            CRecord* list = NewParamsRecord();
-            for (const auto& [name, value] : params)
-                SetParam(list, nullptr, name, LStr(value.c_str()));
-            SetSubRecord(part, nullptr, kPartParams, list);
-        }
-        InsertListRecord(mSet, nullptr, kSetParts, GetListCount(mSet, kSetParts), part);
-        return id;
-    }
-    void Wire(u32 srcp, u32 srco, u32 dstp, u32 dsti)
-    {
-        CRecord* c = NewRecord(FindRecordClass(kFamilyYTVX, kKindCONN));
-        SetU32Field(c, nullptr, kConnSrcPart, srcp, false);
-        SetU8Field(c, nullptr, kConnSrcOutput, u8(srco), false);
-        SetU32Field(c, nullptr, kConnDstPart, dstp, false);
-        SetU8Field(c, nullptr, kConnDstInput, u8(dsti), false);
-        InsertListRecord(mSet, nullptr, kSetConnections, GetListCount(mSet, kSetConnections), c);
-    }
-
-private:
-    CRecord* mSet;  // not owned
-    u32 mLastId = 0;
-};
-
 // parts parts: a keyboard, an output mixer and the output, chains of six (LFO, pitch mixer,
 // oscillator, envelope, ladder, amplifier) into the mixer, the rest low-passes after it.
 void GenerateSet(CRecord* set, u32 parts, u32 graphs)
 {
     SetU8Field(GetSubRecord(set, kSetConfig), nullptr, kConfigGraphs, u8(graphs), false);
-    SetBuilder b(set);
+    testset::SetBuilder b(set);
     const u32 chains = parts < 9 ? 1 : (parts - 3) / 6;
-    const u32 out = b.Part(kPartTypeOUT0, {"0"});
-    const u32 kbd = b.Part(kPartTypeKBD0, {});
-    const u32 mix = b.Part(kPartTypeMIX0, {}, {{"ins", std::to_string(chains)}});
+    const u32 out = b.AddNextPart(kPartTypeOUT0, {"0"});
+    const u32 kbd = b.AddNextPart(kPartTypeKBD0, {});
+    const u32 mix = b.AddNextPart(kPartTypeMIX0, {}, {{"ins", std::to_string(chains)}});
     u32 last = mix;
     for (u32 f = 3 + 6 * chains; f < parts; f++) {
-        const u32 lpf = b.Part(kPartTypeLPF0, {"0", "2.2k"}, {{"cap", "100n"}});
-        b.Wire(last, 0, lpf, 0);
+        const u32 lpf = b.AddNextPart(kPartTypeLPF0, {"0", "2.2k"}, {{"cap", "100n"}});
+        b.AddWire(last, 0, lpf, 0);
         last = lpf;
     }
-    b.Wire(last, 0, out, 0);
+    b.AddWire(last, 0, out, 0);
     for (u32 c = 0; c < chains; c++) {
         const std::string rate = std::to_string(0.3 + 0.17 * c);
-        const u32 lfo = b.Part(kPartTypeLFO0, {rate.c_str(), "0.5"});
-        const u32 pitch = b.Part(kPartTypeMIX0, {"0", "1", "0", "0.02"}, {{"ins", "2"}});
-        const u32 vco = b.Part(kPartTypeVCO0, {"0", "0", "0.4", c % 3 == 2 ? "2" : "1"});
-        const u32 env = b.Part(kPartTypeENV0, {"0", "4.7k", "47k", "0.6", "100k"});
-        const u32 vlf = b.Part(kPartTypeVLF0, {"0", "0.3", "1.8"});
-        const u32 vca = b.Part(kPartTypeVCA0, {"0", "0"});
-        b.Wire(kbd, 0, pitch, 0);
-        b.Wire(lfo, 0, pitch, 2);
-        b.Wire(pitch, 0, vco, 1);
-        b.Wire(kbd, 1, env, 0);
-        b.Wire(vco, 1, vlf, 0);
-        b.Wire(env, 0, vlf, 1);
-        b.Wire(vlf, 3, vca, 0);
-        b.Wire(env, 0, vca, 1);
-        b.Wire(vca, 0, mix, 2 * c);
+        const u32 lfo = b.AddNextPart(kPartTypeLFO0, {rate.c_str(), "0.5"});
+        const u32 pitch = b.AddNextPart(kPartTypeMIX0, {"0", "1", "0", "0.02"}, {{"ins", "2"}});
+        const u32 vco = b.AddNextPart(kPartTypeVCO0, {"0", "0", "0.4", c % 3 == 2 ? "2" : "1"});
+        const u32 env = b.AddNextPart(kPartTypeENV0, {"0", "4.7k", "47k", "0.6", "100k"});
+        const u32 vlf = b.AddNextPart(kPartTypeVLF0, {"0", "0.3", "1.8"});
+        const u32 vca = b.AddNextPart(kPartTypeVCA0, {"0", "0"});
+        b.AddWire(kbd, 0, pitch, 0);
+        b.AddWire(lfo, 0, pitch, 2);
+        b.AddWire(pitch, 0, vco, 1);
+        b.AddWire(kbd, 1, env, 0);
+        b.AddWire(vco, 1, vlf, 0);
+        b.AddWire(env, 0, vlf, 1);
+        b.AddWire(vlf, 3, vca, 0);
+        b.AddWire(env, 0, vca, 1);
+        b.AddWire(vca, 0, mix, 2 * c);
     }
     // Each chain's level in the output mixer.
     CRecord* mixer = GetListItem(set, kSetParts, 2);

@@ -1,4 +1,4 @@
-// The undo queue on a small and on a large set (BenchSetBuilder.h): 10,000 edits made with the
+// The undo queue on a small and on a large set (GeneratedSet.h): 10,000 edits made with the
 // set's editing functions (moves, memos, named values set and removed, IO assignments, wires),
 // then as many undos as the 1 MiB ring kept, then the same redos. Each set size runs several
 // times on a fresh document and queue; printed per operation are the mean of the median run
@@ -6,7 +6,7 @@
 // both sets. An undo should cost about the same on both, since it touches only what its edit
 // touched.
 
-#include "bench/BenchSetBuilder.h"
+#include "tests/support/GeneratedSet.h"
 
 #include "document/CRecordRoot.h"
 #include "document/CUndoQ.h"
@@ -21,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using namespace testset;
 
 using Clock = std::chrono::steady_clock;
 

@@ -5,6 +5,8 @@
 #include "document/CRecordRoot.h"
 #include "document/RunStateRecords.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsFnugRow(const CRecord* record)
@@ -13,10 +15,10 @@ bool IsFnugRow(const CRecord* record)
            record->mClass->Kind() == kKindFNUG;
 }
 
-bool Less(u32 keyA, u32 indexA, u32 keyB, u32 indexB)
-{
-    return keyA < keyB || (keyA == keyB && indexA < indexB);
-}
+// Entries in (key, index) order.
+constexpr auto kByKeyAndIndex = [](const auto& a, const auto& b) {
+    return a.mKey < b.mKey || (a.mKey == b.mKey && a.mIndex < b.mIndex);
+};
 
 } // namespace
 
@@ -34,30 +36,16 @@ CFnugListeners::~CFnugListeners()
 
 u32 CFnugListeners::UpperBound(u32 key, u32 index) const
 {
-    u32 low = 0, high = mEntries.Count();
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        const Entry& e = mEntries[middle];
-        if (Less(key, index, e.mKey, e.mIndex))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
+    const Entry* begin = mEntries.Data();
+    const Entry probe{nullptr, nullptr, key, index};
+    return u32(std::upper_bound(begin, begin + mEntries.Count(), probe, kByKeyAndIndex) - begin);
 }
 
 u32 CFnugListeners::LowerBound(u32 key, u32 index) const
 {
-    u32 low = 0, high = mEntries.Count();
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        const Entry& e = mEntries[middle];
-        if (Less(e.mKey, e.mIndex, key, index))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const Entry* begin = mEntries.Data();
+    const Entry probe{nullptr, nullptr, key, index};
+    return u32(std::lower_bound(begin, begin + mEntries.Count(), probe, kByKeyAndIndex) - begin);
 }
 
 i32 CFnugListeners::FindLast(void* object, CFnugCallback callback) const

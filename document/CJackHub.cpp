@@ -6,6 +6,8 @@
 #include "document/CRecordRoot.h"
 #include "document/RunStateRecords.h"
 
+#include <algorithm>
+
 namespace {
 
 u32 PinAddress(const IoAssign& pin)
@@ -52,15 +54,10 @@ i32 CJackHub::FindSink(void* object, CJackCallback callback) const
 
 u32 CJackHub::SinkAfter(u64 serial) const
 {
-    u32 low = 0, high = mSinks.Count();
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        if (mSinks[middle].mSerial <= serial)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const Sink* begin = mSinks.Data();
+    const Sink* at = std::upper_bound(begin, begin + mSinks.Count(), serial,
+                                      [](u64 s, const Sink& sink) { return s < sink.mSerial; });
+    return u32(at - begin);
 }
 
 bool CJackHub::DropSource(void* object)

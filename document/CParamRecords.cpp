@@ -34,6 +34,13 @@ void SetShownCols(CRecord* table, u32 cols)
     table->Slot(kParamTableShownCols).mBits = cols;
 }
 
+// The shown count that 'cols' asks for.
+u32 ShownColsFor(const CRecord* table)
+{
+    u32 cols = GetU32Field(table, kParamTableCols);
+    return cols < kParamTableMaxCols ? cols : kParamTableMaxCols;
+}
+
 } // namespace
 
 CRecord* NewParamsRecord()
@@ -49,7 +56,7 @@ i32 ParamTableClassHook(i32 op, void* arg)
     if (change->mKind != CRecordChange::kFieldChanged || change->mField != kParamTableCols)
         return 0;
     CRecord* table = change->mRecord;
-    u32 cols = GetU32Field(table, kParamTableCols);
+    u32 cols = ShownColsFor(table);
     if (GetU8Field(table, kParamTableEditKind) != 0) {
         SetShownCols(table, cols);
         return 1;
@@ -65,7 +72,7 @@ i32 ParamTableClassHook(i32 op, void* arg)
             NotifyFieldChange(table, nullptr, holder, kParamTableShownCols, 0);
         }
         // A listener may change 'cols' again; follow the newest count.
-        cols = GetU32Field(table, kParamTableCols);
+        cols = ShownColsFor(table);
     }
     return 1;
 }

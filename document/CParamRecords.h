@@ -37,10 +37,15 @@ enum CParamTableField : u8 {
 // A new empty PRMS, or null.
 CRecord* NewParamsRecord();
 
+// The most columns a table shows its listeners. A file or a preference store may hold any
+// 'cols'; the shown count stops here, so that no number read makes the notices go on.
+constexpr u32 kParamTableMaxCols = 256;
+
 // The class hook of PRMT. A change of 'cols' never reaches the listeners as such: during a
 // table edit (edit kind not 0) the shown column count just follows it; otherwise the shown
 // count steps towards 'cols' one column at a time with one notice of kParamTableShownCols per
-// step, sent before the increment when growing and after the decrement when shrinking.
+// step, sent before the increment when growing and after the decrement when shrinking. The
+// shown count never exceeds kParamTableMaxCols.
 i32 ParamTableClassHook(i32 op, void* arg);
 
 void RegisterParamRecordClasses();

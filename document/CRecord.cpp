@@ -84,20 +84,12 @@ LArray* MakeArray(u8 arrayType, const void* data, u32 count)
     return array;
 }
 
+// Floats compare by their bits: -0 replaces 0, and a NaN stored again is no change.
 bool ElementEquals(u8 arrayType, const void* a, const void* b)
 {
-    switch (arrayType) {
-    case kArrayString:
+    if (arrayType == kArrayString)
         return LStr::Equals(*static_cast<const LStr*>(a), *static_cast<const LStr*>(b));
-    case kArrayFloat: {
-        f32 x, y;
-        std::memcpy(&x, a, 4);
-        std::memcpy(&y, b, 4);
-        return x == y;
-    }
-    default:
-        return std::memcmp(a, b, ElemSize(arrayType)) == 0;
-    }
+    return std::memcmp(a, b, ElemSize(arrayType)) == 0;
 }
 
 u64 TruncateToKind(u8 kind, u64 value)
@@ -108,6 +100,40 @@ u64 TruncateToKind(u8 kind, u64 value)
 f32 FloatOfBits(u64 bits)
 {
     return std::bit_cast<f32>(u32(bits));
+}
+
+// After child came into parent: the heights on the way up grow as far as it needs.
+void GrowHeights(CRecord* parent, const CRecord* child)
+{
+    u32 below = child->mHeight;
+    for (CRecord* r = parent; r && r->mHeight <= below; r = r->mParent) {
+        r->mHeight = u8(below + 1);
+        below = r->mHeight;
+    }
+}
+
+// The true height of the subtree, also stored in each of its records.
+u32 CountHeights(CRecord* record)
+{
+    if (!record || !record->mClass)
+        return 0;
+    u32 below = 0;
+    const CRecordClass* cls = record->mClass;
+    for (u32 i = 0; i < cls->FieldCount(); ++i) {
+        const CRecordField& f = cls->Field(i);
+        if (f.mKind == kFieldRecord) {
+            u32 h = CountHeights(record->Slot(i).mRecord);
+            below = h > below ? h : below;
+        } else if (f.mKind == kFieldList) {
+            CRecordList* list = record->Slot(i).mList;
+            for (u32 k = 0; k < list->Count(); ++k) {
+                u32 h = CountHeights((*list)[k]);
+                below = h > below ? h : below;
+            }
+        }
+    }
+    record->mHeight = u8(below + 1);
+    return below + 1;
 }
 
 void Renumber(CRecordList* list, u32 from, u32 to)
@@ -194,7 +220,7 @@ bool BuildField(CRecord* record, u32 index)
 // The target of the last undoable value edit; shared by every tree of the process.
 struct MergeIdentity {
     bool mValid;
-    const CRecord* mRecord; // compared, never dereferenced
+    const CRecord* mRecord; // compared, never dereferenced; cleared when it is destroyed
     const CRecordClass* mClass;
     u8 mField;
     u8 mFieldIndex;
@@ -272,6 +298,76 @@ void ApplyChangeRule(CRecord* record, LHandler* context, CRecordRoot* holder, u8
     Deliver(holder, &change, record->mClass);
 }
 
+// The kWillRemove notice of the item at index; whether the list still holds it there (a
+// listener must not change the list, and if one did the removal is given up).
+bool AnnounceRemoval(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                     CRecordRoot* holder)
+{
+    CRecordList* list = record->Slot(field).mList;
+    u32 count = list->Count();
+    CRecordChange change = {context, item, CRecordChange::kWillRemove, kNoField, index,
+                            kNoIndex};
+    Deliver(holder, &change, record->mClass);
+    return list->Count() == count && (*list)[index] == item;
+}
+
+// The rest of a removal once the item (null or not) is out of its slot: the parent's
+// kItemRemoved, the detach notices and the item's parent link cleared.
+void FinishRemoval(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                   CRecordRoot* holder, bool quiet)
+{
+    if (item)
+        item->mListIndex = -1;
+    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemRemoved, index);
+    if (item) {
+        if (!quiet)
+            NotifyDetachedTree(item, context, holder, index);
+        item->mParent = nullptr;
+        item->mFieldIndex = 0;
+    }
+}
+
+// The kWillInsert notice of item, linked to its parent but in no place yet; the insertion
+// index, as a listener may have changed it.
+u32 AnnounceInsertion(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                      CRecordRoot* holder)
+{
+    item->mParent = record;
+    item->mFieldIndex = field;
+    item->mListIndex = -1;
+    CRecordChange change = {context, item, CRecordChange::kWillInsert, kNoField, index,
+                            kNoIndex};
+    Deliver(holder, &change, record->mClass);
+    return change.mItem;
+}
+
+// The rest of an insertion after its kWillInsert notice: the item at index (at most the
+// count), the items after it renumbered, the undo record, the attach notices and the
+// parent's kItemInserted. False (item deleted) when the list cannot grow.
+bool PlaceListItem(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item,
+                   CRecordRoot* holder, bool quiet)
+{
+    CRecordList* list = record->Slot(field).mList;
+    if (!list->InsertOne(index, item)) {
+        DeleteRecord(item);
+        return false;
+    }
+    if (item) {
+        item->mParent = record;
+        item->mFieldIndex = field;
+        GrowHeights(record, item);
+    }
+    Renumber(list, index, list->Count());
+    if (context && holder) {
+        ClearRecordMergeIdentity();
+        UndoListInsert(context, holder, record, field, index, item);
+    }
+    if (item && !quiet)
+        NotifyAttachedTree(item, context, holder, index);
+    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemInserted, index);
+    return true;
+}
+
 } // namespace
 
 // ---- Construction --------------------------------------------------------------------------
@@ -283,7 +379,7 @@ size_t RecordSize(const CRecordClass* cls)
 
 CRecord* ConstructRecord(void* memory, const CRecordClass* cls)
 {
-    CRecord* record = new (memory) CRecord{nullptr, nullptr, nullptr, -1, 0};
+    CRecord* record = new (memory) CRecord{nullptr, nullptr, nullptr, -1, 0, 1};
     if (!cls)
         return nullptr;
     record->mClass = cls;
@@ -294,6 +390,9 @@ CRecord* ConstructRecord(void* memory, const CRecordClass* cls)
             record->mClass = nullptr;
             return nullptr;
         }
+        const CRecordField& f = cls->Field(i);
+        if (f.mKind == kFieldRecord && record->Slot(i).mRecord)
+            GrowHeights(record, record->Slot(i).mRecord);
     }
     if (cls->CallHook(kHookConstructed, record) != 0) {
         DestroyFields(record, count);
@@ -320,6 +419,9 @@ void DestroyRecord(CRecord* record)
 {
     if (!record || !record->mClass)
         return;
+    // A record made later at the same address must not continue this one's undo record.
+    if (gLastEdit.mRecord == record)
+        ClearRecordMergeIdentity();
     DestroyFields(record, record->mClass->FieldCount());
     record->mClass = nullptr;
 }
@@ -334,6 +436,24 @@ void DeleteRecord(CRecord* record)
 }
 
 // ---- Navigation ----------------------------------------------------------------------------
+
+u32 RecordLevel(const CRecord* record)
+{
+    u32 level = 1;
+    for (const CRecord* r = record; r && r->mParent; r = r->mParent)
+        ++level;
+    return level;
+}
+
+bool RecordFitsBelow(const CRecord* parent, CRecord* item)
+{
+    if (!item)
+        return true;
+    u32 level = RecordLevel(parent);
+    // The stored height may be more than the true one after removals: count before refusing.
+    return level + item->mHeight <= kRecordMaxDepth ||
+           level + CountHeights(item) <= kRecordMaxDepth;
+}
 
 CRecordRoot* GetRecordRoot(const CRecord* record)
 {
@@ -471,7 +591,9 @@ void SetFloatField(CRecord* record, LHandler* context, u8 field, bool merge, f32
         return;
     CRecordSlot& slot = record->Slot(field);
     f32 old = FloatOfBits(slot.mBits);
-    bool unchanged = old == value;
+    // By the bits, as array elements: -0 over 0 is a change, the same NaN again is none.
+    u32 bits = std::bit_cast<u32>(value);
+    bool unchanged = u32(slot.mBits) == bits;
     CRecordRoot* holder = GetRecordRoot(record);
     if (context && holder) {
         u8 mode = ValueEditMode(record, field, 0, merge);
@@ -479,7 +601,7 @@ void SetFloatField(CRecord* record, LHandler* context, u8 field, bool merge, f32
     }
     if (unchanged)
         return;
-    slot.mBits = std::bit_cast<u32>(value);
+    slot.mBits = bits;
     ApplyChangeRule(record, context, holder, field, CRecordChange::kFieldChanged, 0);
 }
 
@@ -610,6 +732,10 @@ CRecord* ReplaceSubRecord(CRecord* record, LHandler* context, u8 field, CRecord*
     CRecord* old = slot.mRecord;
     if (sub == old)
         return nullptr;
+    if (!RecordFitsBelow(record, sub)) {
+        DeleteRecord(sub);
+        return nullptr;
+    }
     CRecordRoot* holder = GetRecordRoot(record);
     if (context && holder) {
         ClearRecordMergeIdentity();
@@ -620,6 +746,7 @@ CRecord* ReplaceSubRecord(CRecord* record, LHandler* context, u8 field, CRecord*
         sub->mParent = record;
         sub->mFieldIndex = field;
         sub->mListIndex = -1;
+        GrowHeights(record, sub);
     }
     if (old) {
         if (!f->IsQuiet())
@@ -645,38 +772,73 @@ bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, C
         DeleteRecord(item);
         return false;
     }
+    if (!RecordFitsBelow(record, item)) {
+        DeleteRecord(item);
+        return false;
+    }
     CRecordList* list = record->Slot(field).mList;
     if (index > list->Count())
         index = list->Count();
     CRecordRoot* holder = GetRecordRoot(record);
     bool quiet = f->IsQuiet();
     if (item && !quiet && holder) {
-        item->mParent = record;
-        item->mFieldIndex = field;
-        item->mListIndex = -1;
-        CRecordChange change = {context, item, CRecordChange::kWillInsert, kNoField, index,
-                                kNoIndex};
-        Deliver(holder, &change, record->mClass);
-        index = change.mItem;
+        index = AnnounceInsertion(record, context, field, index, item, holder);
         if (index > list->Count())
             index = list->Count();
     }
-    if (!list->InsertOne(index, item)) {
+    return PlaceListItem(record, context, field, index, item, holder, quiet);
+}
+
+bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item)
+{
+    const CRecordField* f = FieldOfKind(record, field, kFieldList);
+    CRecordList* list = f ? record->Slot(field).mList : nullptr;
+    if (!list || index >= list->Count() || !RecordFitsBelow(record, item)) {
         DeleteRecord(item);
         return false;
     }
+    CRecordRoot* holder = GetRecordRoot(record);
+    bool quiet = f->IsQuiet();
+    u32 count = list->Count();
+    CRecord* old = (*list)[index];
+    if (old && !quiet && holder && !AnnounceRemoval(record, nullptr, field, index, old, holder)) {
+        DeleteRecord(item);
+        return false;
+    }
+    // Out, as RemoveListRecord takes it out, but its slot stays (holding null), so that no
+    // other item moves.
+    (*list)[index] = nullptr;
+    FinishRemoval(record, nullptr, field, index, old, holder, quiet);
+    DeleteRecord(old);
+    auto slotKept = [&] { return list->Count() == count && (*list)[index] == nullptr; };
+    if (!slotKept()) // a listener changed the list, which it must not
+        return InsertListRecord(record, nullptr, field, index, item);
+    u32 to = index;
+    if (item && !quiet && holder) {
+        to = AnnounceInsertion(record, nullptr, field, index, item, holder);
+        if (!slotKept())
+            return PlaceListItem(record, nullptr, field, to < list->Count() ? to : list->Count(),
+                                 item, holder, quiet);
+        if (to != index) {
+            // The listener moved the insertion: the slot goes and the item goes there.
+            list->Remove(index, 1);
+            Renumber(list, index, list->Count());
+            if (to > list->Count())
+                to = list->Count();
+            return PlaceListItem(record, nullptr, field, to, item, holder, quiet);
+        }
+    }
+    // In, into the slot.
+    (*list)[index] = item;
     if (item) {
         item->mParent = record;
         item->mFieldIndex = field;
+        item->mListIndex = i32(index);
+        GrowHeights(record, item);
+        if (!quiet)
+            NotifyAttachedTree(item, nullptr, holder, index);
     }
-    Renumber(list, index, list->Count());
-    if (context && holder) {
-        ClearRecordMergeIdentity();
-        UndoListInsert(context, holder, record, field, index, item);
-    }
-    if (item && !quiet)
-        NotifyAttachedTree(item, context, holder, index);
-    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemInserted, index);
+    ApplyChangeRule(record, nullptr, holder, field, CRecordChange::kItemInserted, index);
     return true;
 }
 
@@ -691,29 +853,16 @@ CRecord* RemoveListRecord(CRecord* record, LHandler* context, u8 field, u32 inde
     CRecordRoot* holder = GetRecordRoot(record);
     bool quiet = f->IsQuiet();
     CRecord* item = (*list)[index];
+    // The undo record comes after the notice, so that an abandoned removal leaves none.
+    if (item && !quiet && holder && !AnnounceRemoval(record, context, field, index, item, holder))
+        return nullptr;
     if (context && holder) {
         ClearRecordMergeIdentity();
         UndoListRemove(context, holder, record, field, index, item);
     }
-    if (item && !quiet && holder) {
-        CRecordChange change = {context, item, CRecordChange::kWillRemove, kNoField, index,
-                                kNoIndex};
-        Deliver(holder, &change, record->mClass);
-        // A listener must not change the list here; if one did, leave the list alone.
-        if (index >= list->Count() || (*list)[index] != item)
-            return nullptr;
-    }
     list->Remove(index, 1);
-    if (item)
-        item->mListIndex = -1;
     Renumber(list, index, list->Count());
-    ApplyChangeRule(record, context, holder, field, CRecordChange::kItemRemoved, index);
-    if (item) {
-        if (!quiet)
-            NotifyDetachedTree(item, context, holder, index);
-        item->mParent = nullptr;
-        item->mFieldIndex = 0;
-    }
+    FinishRemoval(record, context, field, index, item, holder, quiet);
     return item;
 }
 

@@ -43,12 +43,21 @@ union CRecordSlot {
 };
 static_assert(sizeof(CRecordSlot) == 8, "one 8-byte slot per field");
 
+// A tree holds at most this many levels of records: its top record is level 1, the records
+// it holds level 2, and so on. The editing functions refuse to make a tree deeper, so that
+// whatever a tree holds can be written and read back; the reader refuses deeper input.
+constexpr u32 kRecordMaxDepth = 64;
+
 struct CRecord {
     const CRecordClass* mClass; // not owned; null when construction failed or after destruction
     CRecord* mParent;           // not owned; null for a root and for a detached record
     CRecordRoot* mHolder;       // not owned; set only on the root of a bound tree
     i32 mListIndex;             // position in the parent's list; -1 when not a list item
     u8 mFieldIndex;             // the parent's field that holds this record
+    // Levels of the subtree from this record down (1 without sub-records or items); never
+    // below the true count (removals leave it), so that it can only refuse too early, and a
+    // refusal counts again.
+    u8 mHeight;
 
     // The value slots follow the header in the same allocation.
     CRecordSlot* Slots()
@@ -84,6 +93,13 @@ void DestroyRecord(CRecord* record);
 void DeleteRecord(CRecord* record);
 
 // ---- Navigation ----------------------------------------------------------------------------
+
+// The record's level: 1 for the top record of a tree (a root or a detached record), one more
+// for each parent above it.
+u32 RecordLevel(const CRecord* record);
+// Whether item (a detached tree, or null) fits into a sub-record or list field of parent
+// without the tree growing deeper than kRecordMaxDepth.
+bool RecordFitsBelow(const CRecord* parent, CRecord* item);
 
 // The holder of the tree, or null for a detached record.
 CRecordRoot* GetRecordRoot(const CRecord* record);
@@ -137,15 +153,29 @@ bool InsertArrayItem(CRecord* record, LHandler* context, u8 field, u32 index,
 void RemoveArrayItem(CRecord* record, LHandler* context, u8 field, u32 index);
 
 // Stores sub (detached, or null) in the field. Returns the old sub-record, detached and owned
-// by the caller; null when sub is the current one (nothing happens then).
+// by the caller; null when sub is the current one (nothing happens then), and when the tree
+// would grow deeper than kRecordMaxDepth (sub is deleted and nothing changes).
 CRecord* ReplaceSubRecord(CRecord* record, LHandler* context, u8 field, CRecord* sub);
 // ReplaceSubRecord that deletes the old one.
 void SetSubRecord(CRecord* record, LHandler* context, u8 field, CRecord* sub);
 
 // The list takes ownership of item (detached, or null) and inserts it at index (clamped to
-// the count, and again after a kWillInsert listener moved it). False: the item was deleted.
+// the count, and again after a kWillInsert listener moved it). False: the item was deleted,
+// when the list could not grow or the tree would grow deeper than kRecordMaxDepth (then
+// before any notice).
 bool InsertListRecord(CRecord* record, LHandler* context, u8 field, u32 index, CRecord* item);
-// The item, detached and owned by the caller; null when index >= count.
+// Replaces the item at index by item (detached, or null; the list takes it over) without undo,
+// and deletes the old one. No other item moves, so that replacing many items of a long list
+// costs no more than the items replaced. The notices are those of removing the old item and
+// inserting the new one at the same index (between the two the slot holds null); listeners
+// must not change the list meanwhile (if one does on kWillRemove nothing is replaced, if one
+// does later the new item is inserted as InsertListRecord inserts it), and a kWillInsert
+// listener may move the insertion as for InsertListRecord. False (item deleted) when index
+// >= count, the tree would grow too deep (kRecordMaxDepth) or nothing was replaced.
+bool ReplaceListRecord(CRecord* record, u8 field, u32 index, CRecord* item);
+// The item, detached and owned by the caller; null when index >= count. The kWillRemove
+// notice goes out before anything else; a listener that changes the list there makes the
+// removal do nothing (null), and no undo record is written.
 CRecord* RemoveListRecord(CRecord* record, LHandler* context, u8 field, u32 index);
 // RemoveListRecord that deletes the item.
 void DeleteListRecord(CRecord* record, LHandler* context, u8 field, u32 index);

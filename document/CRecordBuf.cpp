@@ -72,17 +72,18 @@ CRecordBufReader::CRecordBufReader(const void* data, u32 size)
     mReader.CheckTopChunk(mOuter);
     if (!mOuter.ReadU32(mType))
         mReader.MarkDamaged();
+    else
+        mReader.OpenRecordChunk(mItem, mOuter);
+}
+
+bool CRecordBufReader::AtEnd() const
+{
+    return mOuter.Tag() == 0 || mReader.IsDamaged() || mItem.Tag() == 0;
 }
 
 CRecord* CRecordBufReader::Get()
 {
-    if (mOuter.Tag() == 0 || mReader.IsDamaged())
-        return nullptr;
-    if (!mStarted) {
-        mStarted = 1;
-        mReader.OpenChild(mItem, mOuter);
-    }
-    if (mItem.Tag() == 0)
+    if (AtEnd())
         return nullptr;
     u32 kind = 0;
     CRecord* record = nullptr;
@@ -95,7 +96,7 @@ CRecord* CRecordBufReader::Get()
         return nullptr;
     }
     mItem.Skip();
-    mReader.OpenChild(mItem, mOuter);
+    mReader.OpenRecordChunk(mItem, mOuter);
     return record;
 }
 

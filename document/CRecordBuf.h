@@ -8,7 +8,10 @@
 //   LByteBuf bytes;
 //   { CRecordBufWriter out(kRecordBufTag, kRecordBufType, bytes); out.Put(a); out.Put(b); }
 //   CRecordBufReader in(bytes.Data(), bytes.Size());
-//   while (CRecord* r = in.Get()) ...;  // new detached records, owned by the caller
+//   while (!in.AtEnd()) {
+//       CRecord* r = in.Get(); // a new detached record owned by the caller, or null for a
+//       ...                    // null row or one of an unknown class
+//   }
 //
 // Main thread only.
 
@@ -54,9 +57,12 @@ public:
     CRecordBufReader(const CRecordBufReader&) = delete;
     CRecordBufReader& operator=(const CRecordBufReader&) = delete;
 
-    // The next record as a new detached record (classes from the registry), owned by the
-    // caller; null at the end, for a record whose class is unknown (the null record among
-    // them), for every record of a buffer cut short, and from the first damaged record on.
+    // Whether every row has been read; also for a buffer cut short and from the first
+    // damaged record on. A null row does not end the rows.
+    bool AtEnd() const;
+    // The next row as a new detached record (classes from the registry), owned by the
+    // caller; null for a null row and for a record whose class is unknown (reading goes on
+    // after them), and at the end. Chunks that are no record chunks are passed over.
     CRecord* Get();
 
     u32 Tag() const { return mOuter.Tag(); }
@@ -85,7 +91,6 @@ private:
     LChunkReader mItem;
     CRecordReader mReader;
     u32 mType = 0;
-    u8 mStarted = 0;
 };
 
 // A record buffer writer over a memory block of its own, for copying rows to the clipboard:

@@ -34,6 +34,16 @@ const CRecordClass* FindRecordClass(u32 family, u32 kind)
     return nullptr;
 }
 
+bool IsRecordFamily(u32 family)
+{
+    SSListOf<CRecordClass>& list = ClassList();
+    for (CRecordClass* cls = list.Front(); cls; cls = SSListOf<CRecordClass>::Next(cls)) {
+        if (cls->Family() == family)
+            return true;
+    }
+    return false;
+}
+
 i32 FindFieldIndex(const CRecordClass* cls, u32 code)
 {
     if (!cls || code == 0)

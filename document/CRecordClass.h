@@ -51,6 +51,9 @@ private:
 // The registered class, searched from the most recently registered; null when none.
 const CRecordClass* FindRecordClass(u32 family, u32 kind);
 
+// Whether some registered class has the family: the tag of a record chunk.
+bool IsRecordFamily(u32 family);
+
 // Index of the field with that code, -1 when absent (or code is 0). The search stops at the
 // first unnamed field.
 i32 FindFieldIndex(const CRecordClass* cls, u32 code);

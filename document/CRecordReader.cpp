@@ -4,6 +4,7 @@
 #include "document/CRecordClass.h"
 #include "document/CRecordRoot.h"
 #include "document/RecordChunkTags.h"
+#include "document/RecordFamilies.h"
 #include "foundation/LArray.h"
 #include "foundation/LByteStream.h"
 #include "foundation/LChunkReader.h"
@@ -397,12 +398,19 @@ bool CRecordReader::ReadArrayChunk(LChunkReader& chunk, CRecord* record, u8 fiel
     return true;
 }
 
+void CRecordReader::OpenRecordChunk(LChunkReader& child, const LChunkReader& parent)
+{
+    for (OpenChild(child, parent); child.Tag() != 0 && !IsRecordFamily(child.Tag());
+         OpenChild(child, parent))
+        child.Skip();
+}
+
 CSubRecordReadResult CRecordReader::ReadSubRecordChunk(LChunkReader& chunk, CRecord* record,
                                                        u8 field, bool reset)
 {
     const CRecordField& f = record->mClass->Field(field);
     LChunkReader inner = chunk;
-    OpenChild(inner, chunk);
+    OpenRecordChunk(inner, chunk);
     u32 kind = 0;
     if (inner.Tag() == 0 || !ReadLeadWord(inner, kind)) {
         if (!f.IsOptional())
@@ -429,6 +437,11 @@ CSubRecordReadResult CRecordReader::ReadSubRecordChunk(LChunkReader& chunk, CRec
     } else if (!f.IsOptional()) {
         return kSubRecordUnchanged;
     }
+    if (!RecordFitsBelow(record, fresh)) {
+        DeleteRecord(fresh); // too deep for the place it was read into
+        MarkDamaged();
+        return kSubRecordFatal;
+    }
     SetSubRecord(record, nullptr, field, fresh);
     return kSubRecordRead;
 }
@@ -438,7 +451,7 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
     const CRecordField& f = record->mClass->Field(field);
     u32 at = 0;
     LChunkReader item = chunk;
-    for (OpenChild(item, chunk); item.Tag() != 0; item.Skip(), OpenChild(item, chunk)) {
+    for (OpenRecordChunk(item, chunk); item.Tag() != 0; item.Skip(), OpenRecordChunk(item, chunk)) {
         u32 kind = 0;
         if (!ReadLeadWord(item, kind))
             break;
@@ -451,6 +464,12 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
             ++at;
             continue;
         }
+        // A fixed-class list takes records of its class only. A null record keeps its place
+        // as a record of that class where a chooser says so (the document's does).
+        bool declared = family == f.mClassFamily && kind == f.mClassKind;
+        bool null = family == kFamilyYUND && kind == kKindNullRecord;
+        if (!f.IsAnyClass() && !declared && !(null && mChooser))
+            continue;
         const CRecordClass* cls = ClassFor(family, kind, record, field);
         CRecord* fresh = nullptr;
         if (cls) {
@@ -460,9 +479,11 @@ bool CRecordReader::ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8
         } else if (!f.IsOptional()) {
             continue; // an unknown class in a fixed list is skipped
         }
-        if (at < GetListCount(record, field))
-            DeleteListRecord(record, nullptr, field, at);
-        if (!InsertListRecord(record, nullptr, field, at, fresh)) {
+        // In place: deleting and inserting would renumber the rest of the list every time.
+        bool placed = at < GetListCount(record, field)
+                          ? ReplaceListRecord(record, field, at, fresh)
+                          : InsertListRecord(record, nullptr, field, at, fresh);
+        if (!placed) {
             MarkDamaged();
             return false;
         }

@@ -1,10 +1,11 @@
 #pragma once
 
 // Reads record chunks (RecordChunkWriter.h has the layout) into record trees. Fields are
-// matched by code, so files with fewer, more or unknown fields load: unknown chunks, unknown
-// field codes, chunks of the wrong kind for their field and records of unregistered classes
-// under fixed-class fields are skipped, and every saved field the file does not hold is reset
-// to its default. Records already in the tree are reused whenever the file holds a record of
+// matched by code, so files with fewer, more or unknown fields load: unknown chunks (in a
+// record, among the items of a list, before the record of a sub-record), unknown field codes,
+// chunks of the wrong kind for their field and records of another class than a fixed-class
+// field declares are skipped, and every saved field the file does not hold is reset to its
+// default. Records already in the tree are reused whenever the file holds a record of
 // the same class at the same place; every value set, record replaced, inserted or removed
 // produces the change notices of the record model (no undo), so the holder ends up modified.
 //
@@ -12,9 +13,13 @@
 // data, a child whose length claims more than its parent holds, a value cut in the middle,
 // records nested deeper than kRecordMaxDepth, memory exhaustion or a stream error. What was
 // read stays in the tree either way; a damaged read must not be taken for the whole file.
+// Records nested deeper than kRecordMaxDepth (CRecord.h; the top record read is level 1) are
+// not read, which also bounds the reader's recursion on data from outside, and records that
+// would make the tree they are read into deeper than that are not taken either.
 //
 // Main thread only (it edits record trees).
 
+#include "document/CRecord.h"
 #include "document/Forward.h"
 #include "foundation/Forward.h"
 #include "foundation/LTypes.h"
@@ -30,10 +35,6 @@ enum CRecordReadResult : u8 {
     kRecordReadRefused = 1,  // the top chunk is not of the expected class; nothing touched
     kRecordReadDamaged = 2,  // truncated or inconsistent data, or a stream error
 };
-
-// Records nested deeper than this (the top record is level 1) are not read; input holding
-// them counts as damaged. Bounds the reader's recursion on data from outside.
-constexpr u32 kRecordMaxDepth = 64;
 
 // Results of CRecordReader::ReadSubRecordChunk.
 enum CSubRecordReadResult : u8 {
@@ -77,8 +78,9 @@ public:
                                             bool reset);
     // A 'UDAR' chunk after its code into the list field, item by item: an item of the same
     // class at the same index is reused, others are replaced by new records (null for an
-    // unknown class in an optional list; skipped in a fixed one), items beyond the chunk's
-    // are deleted. False when building records failed.
+    // unknown class in an optional list), items beyond the chunk's are deleted. A fixed-class
+    // list skips items of other classes; only a null record, given a chooser, becomes a new
+    // record of the declared class. False when building records failed.
     bool ReadRecordListChunk(LChunkReader& chunk, CRecord* record, u8 field);
 
     // The chooser's class, or the registry's when there is no chooser.
@@ -92,6 +94,9 @@ public:
     // chunk header (tag 0 before parent's end) or the child's length claims more than parent
     // holds (the chunk reader clamps it).
     void OpenChild(LChunkReader& child, const LChunkReader& parent);
+    // OpenChild, passing over chunks that are no record chunks (their tag is no record
+    // family): the next record chunk inside parent, or a child with tag 0 at the end.
+    void OpenRecordChunk(LChunkReader& child, const LChunkReader& parent);
 
     void MarkDamaged() { mDamaged = 1; }
     // Damage seen so far, or a stream error.

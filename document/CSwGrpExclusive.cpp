@@ -3,6 +3,8 @@
 #include "document/CRecord.h"
 #include "document/CSetRecords.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsClass(const CRecord* record, u32 kind)
@@ -44,28 +46,18 @@ void CSwGrpExclusive::Clear()
 
 u32 CSwGrpExclusive::LowerBound(u32 partId) const
 {
-    u32 low = 0, high = mEntries.Count();
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        if (mEntries[middle].mPartId < partId)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const Entry* begin = mEntries.Data();
+    const Entry* at = std::lower_bound(begin, begin + mEntries.Count(), partId,
+                                       [](const Entry& e, u32 id) { return e.mPartId < id; });
+    return u32(at - begin);
 }
 
 u32 CSwGrpExclusive::UpperBound(u32 partId) const
 {
-    u32 low = 0, high = mEntries.Count();
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        if (mEntries[middle].mPartId <= partId)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    const Entry* begin = mEntries.Data();
+    const Entry* at = std::upper_bound(begin, begin + mEntries.Count(), partId,
+                                       [](u32 id, const Entry& e) { return id < e.mPartId; });
+    return u32(at - begin);
 }
 
 bool CSwGrpExclusive::Add(void* object, CSwGrpCallback callback, u32 partId)

@@ -3,30 +3,17 @@
 #include "document/CUndoFind.h"
 #include "foundation/FormatTemplate.h"
 #include "framework/LEventNames.h"
-#include "framework/LResSource.h"
 
 #include <new>
 
-namespace {
-
-// Strings of the 'CST#' "CUNDOQ" list.
-enum : u32 {
-    kTextUndo = 0,
-    kTextRedo = 1,
-    kTextUndoNamed = 2,
-    kTextRedoNamed = 3,
-};
-
-} // namespace
-
-CUndoQ::CUndoQ(u64 capacity, LResSource* strings)
+CUndoQ::CUndoQ(u64 capacity, const CUndoTexts& texts)
     : LHandler(nullptr),
       mFile("undo", nullptr),
       // A file that was not made by this queue is never opened.
       mStream(mFile.Failed() ? "" : mFile.Path().CStr(), kStreamWritable),
-      mRing(&mStream, capacity)
+      mRing(&mStream, capacity),
+      mTexts(texts)
 {
-    LoadStrList(mStrings, FourCC("CST#"), LResId("CUNDOQ"), strings);
 }
 
 CUndoQ::~CUndoQ()
@@ -59,7 +46,8 @@ CUndoWriter* CUndoQ::BeginEdit(CRecordRoot* holder, CUndoReplay replay, u8 chang
     if (mReplaying || mEditStrm.IsAttached())
         return nullptr;
     AttachStream(&mEditStrm);
-    if (!mEditStrm.StartRecord(holder, replay, LStr(), change, mode, 0, kUndoKindEdit))
+    if (!mEditStrm.StartRecord(holder, replay, LStr(), change, mode, 0, kUndoKindEdit,
+                               kUndoContextHolder))
         return nullptr;
     return &mEditStrm;
 }
@@ -184,9 +172,9 @@ LStr CUndoQ::TextFor(bool redo)
         mRing.ReadName(info, &name) && !name.IsEmpty()) {
         LArrayOf<const char*> arguments;
         if (arguments.AppendOne(name.CStr())) {
-            LStr tmpl = GetStrListString(mStrings, redo ? kTextRedoNamed : kTextUndoNamed);
+            const LStr& tmpl = redo ? mTexts.mRedoNamed : mTexts.mUndoNamed;
             return FormatTemplateArr(tmpl.CStr(), arguments);
         }
     }
-    return GetStrListString(mStrings, redo ? kTextRedo : kTextUndo);
+    return redo ? mTexts.mRedo : mTexts.mUndo;
 }

@@ -19,23 +19,27 @@
 #include "document/CUndoService.h"
 #include "document/CUndoStrm.h"
 #include "foundation/LBufForkStream.h"
-#include "foundation/LRef.h"
 #include "foundation/LStr.h"
 #include "foundation/LTempFile.h"
 #include "foundation/LTypes.h"
 #include "framework/LHandler.h"
-#include "framework/LStrListRes.h"
 
-class LResSource;
+// The menu item texts of a queue: the plain undo and redo texts, and the templates that take
+// the action name as %0. The queue's owner loads them (the 'CST#' "CUNDOQ" string list holds
+// them in this order), so that the document layer reads no resources.
+struct CUndoTexts {
+    LStr mUndo;
+    LStr mRedo;
+    LStr mUndoNamed;
+    LStr mRedoNamed;
+};
 
 class CUndoQ : public LHandler, public CUndoService {
 public:
     static constexpr u64 kDefaultCapacity = 0x100000;
 
-    // capacity: the ring's size in bytes. strings: where the 'CST#' "CUNDOQ" string list is
-    // loaded from (0 plain undo text, 1 plain redo text, 2 and 3 the templates with the action
-    // name as %0); null for the global resource chain.
-    explicit CUndoQ(u64 capacity = kDefaultCapacity, LResSource* strings = nullptr);
+    // capacity: the ring's size in bytes; texts: the menu item texts.
+    explicit CUndoQ(u64 capacity = kDefaultCapacity, const CUndoTexts& texts = CUndoTexts());
     // Closes the file and deletes it.
     ~CUndoQ() override;
 
@@ -87,7 +91,7 @@ private:
     CUndoStrm mEditStrm; // the record model's edits are written through it
     CUndoStrm* mScopes[kUndoMaxNesting] = {}; // owned: the open scopes' streams, innermost last
     u32 mScopeDepth = 0; // may exceed kUndoMaxNesting; deeper scopes have no stream
-    LRefOf<LStrListHolder> mStrings;
+    CUndoTexts mTexts;
     LStr mUndoText;
     LStr mRedoText;
     u32 mTextsGeneration = 0;

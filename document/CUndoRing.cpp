@@ -122,36 +122,153 @@ bool CUndoRing::ReadName(const CUndoRecordInfo& info, LStr* name) const
     return true;
 }
 
-bool CUndoRing::ContextIdOf(void* context, u32* id)
+bool CUndoRing::ContextIdOf(void* context, u8 kind, u32* id)
 {
     *id = 0;
     if (!context)
         return true;
+    i32 free = -1;
     for (u32 i = 0; i < mContexts.Count(); ++i) {
-        if (mContexts[i] == context) {
+        const ContextEntry& entry = mContexts[i];
+        if (entry.mContext == context && entry.mKind == kind) {
             *id = i + 1;
             return true;
         }
+        if (!entry.mContext && free < 0)
+            free = i32(i);
     }
-    if (mContexts.Count() == kContextLimit || !mContexts.AppendOne(context))
+    if (free < 0 && mContexts.Count() == kContextLimit && FreeUnusedContexts()) {
+        for (u32 i = 0; i < mContexts.Count() && free < 0; ++i) {
+            if (!mContexts[i].mContext)
+                free = i32(i);
+        }
+    }
+    if (free >= 0) {
+        mContexts[u32(free)] = {context, kind};
+        *id = u32(free) + 1;
+        return true;
+    }
+    if (mContexts.Count() == kContextLimit || !mContexts.AppendOne({context, kind}))
         return false;
     *id = mContexts.Count();
     return true;
 }
 
-bool CUndoRing::ContextAt(u32 id, void** context) const
+bool CUndoRing::ContextAt(u32 id, u8 kind, void** context) const
 {
     *context = nullptr;
     if (id == 0)
         return true;
     if (id > mContexts.Count())
         return false;
-    *context = mContexts[id - 1];
+    const ContextEntry& entry = mContexts[id - 1];
+    if (!entry.mContext || entry.mKind != kind)
+        return false;
+    *context = entry.mContext;
     return true;
+}
+
+u32 CUndoRing::ContextCount() const
+{
+    u32 n = 0;
+    for (u32 i = 0; i < mContexts.Count(); ++i)
+        n += mContexts[i].mContext ? 1 : 0;
+    return n;
+}
+
+void CUndoRing::RecordOpened(const OpenRecord& record)
+{
+    // Should the list not grow, freeing stays off (the ring cannot be read through).
+    if (!mOpenRecords.AppendOne(record))
+        mOpenFailed = 1;
+}
+
+void CUndoRing::RecordClosed(u64 start)
+{
+    for (u32 i = mOpenRecords.Count(); i-- > 0;) {
+        if (mOpenRecords[i].mStart == start) {
+            mOpenRecords.Remove(i, 1);
+            break;
+        }
+    }
+    if (mOpenRecords.Count() == 0)
+        mOpenFailed = 0;
+}
+
+bool CUndoRing::MarkId(u32 id, u8* used) const
+{
+    if (id > mContexts.Count())
+        return false;
+    used[id] = 1;
+    return true;
+}
+
+bool CUndoRing::MarkRecord(const CUndoRecordInfo& info, u8* used, u32 depth) const
+{
+    if (depth >= kUndoMaxNesting || !MarkId(info.mContextId, used))
+        return false;
+    if (info.mKind == kUndoKindEdit)
+        return true;
+    for (u64 at = info.mPayloadStart; at < info.mPayloadEnd;) {
+        CUndoRecordInfo inner;
+        if (!ReadRecordAt(at, info.mPayloadEnd, &inner) || !MarkRecord(inner, used, depth + 1))
+            return false;
+        at = inner.mEnd;
+    }
+    return true;
+}
+
+bool CUndoRing::MarkRun(u64 from, u64 to, u8* used) const
+{
+    u64 at = from;
+    while (at < to) {
+        CUndoRecordInfo info;
+        if (!ReadRecordAt(at, to, &info) || !MarkRecord(info, used, 0))
+            return false;
+        at = info.mEnd;
+    }
+    return at == to;
+}
+
+bool CUndoRing::MarkOpen(u32 level, u8* used) const
+{
+    const OpenRecord& open = mOpenRecords[level];
+    if (!MarkId(open.mContextId, used))
+        return false;
+    if (open.mKind == kUndoKindEdit)
+        return level + 1 == mOpenRecords.Count();
+    // What it holds: finished records, then the next open record or the write position.
+    bool inner = level + 1 < mOpenRecords.Count();
+    u64 end = inner ? mOpenRecords[level + 1].mStart : mHead;
+    return MarkRun(open.mPayloadStart, end, used) && (!inner || MarkOpen(level + 1, used));
+}
+
+bool CUndoRing::FreeUnusedContexts()
+{
+    if (!Usable() || mOpenFailed)
+        return false;
+    u8 used[kContextLimit + 1] = {};
+    // The finished top-level records end where the outermost open record starts. Data that
+    // wrapped lies in two runs, [oldest, wrap end) and [0, that end).
+    bool open = mOpenRecords.Count() > 0;
+    u64 last = open ? mOpenRecords[0].mStart : mEndOfNewest;
+    bool ok = mOldest > last ? MarkRun(mOldest, mWrapEnd, used) && MarkRun(0, last, used)
+                             : MarkRun(mOldest, last, used);
+    if (!ok || (open && !MarkOpen(0, used)))
+        return false;
+    bool freed = false;
+    for (u32 i = 0; i < mContexts.Count(); ++i) {
+        if (mContexts[i].mContext && !used[i + 1]) {
+            mContexts[i] = {nullptr, kUndoContextNone};
+            freed = true;
+        }
+    }
+    return freed;
 }
 
 void CUndoRing::Reset()
 {
+    mContexts.SetCount(0);
     mCursor = 0;
     mOldest = 0;
     mEndOfNewest = 0;

@@ -14,23 +14,32 @@
 // A record (all integers in machine byte order; the file never outlives the process):
 //   header, kUndoHeaderSize bytes, at the offsets below: u32 total length (header, name,
 //     payload, trailer); u32 replay function id (CUndoReplayTable.h); u32 context id (0 none,
-//     else an entry of the ring's context table); u8 flag (the open flag when the record
-//     ended); u8 kind (CUndoRecordKind); u64 merge key (0 none); the rest unused;
+//     else an entry of the ring's context table, which holds the context with its kind); u8
+//     flag (the open flag when the record ended); u8 kind (CUndoRecordKind); u64 merge key
+//     (0 none); the rest unused;
 //   the action name: a zero byte, the bytes, a zero byte (empty inside another record);
 //   the payload; for a group or a composite step, the records written inside it;
 //   trailer: u32 total length again, so that the ring can be walked backwards.
 // No address is stored: replay functions and contexts are looked up by id in tables kept in
-// memory, and an id or length that does not check out makes the record unreadable.
+// memory, and an id or length that does not check out makes the record unreadable, as does a
+// context whose kind is not the one its replay function expects.
+//
+// The context table is bounded. When it is full, the entries that no record in the ring (and
+// no record being written) names are freed; emptying the ring empties the table.
 //
 // Main thread only. The queue and its streams (CUndoStrm.h) change the state; other code only
 // looks at it.
 
+#include "document/CUndoReplayTable.h"
 #include "document/Forward.h"
 #include "foundation/LArray.h"
 #include "foundation/LStr.h"
 #include "foundation/LTypes.h"
 
 class LByteStream;
+
+// Records nest no deeper than this; a deeper record read back is refused.
+constexpr u32 kUndoMaxNesting = 64;
 
 constexpr u32 kUndoHeaderSize = 32;
 constexpr u32 kUndoTrailerSize = 4;
@@ -105,17 +114,33 @@ public:
     // The action name of a record read by the functions above.
     bool ReadName(const CUndoRecordInfo& info, LStr* name) const;
 
-    // Contexts by id: 0 stands for null; others are entries of a table kept in memory.
-    // False when the table is full.
-    bool ContextIdOf(void* context, u32* id);
-    // False for an id that was never handed out.
-    bool ContextAt(u32 id, void** context) const;
+    // Contexts by id: 0 stands for null (of any kind); others are entries of a table kept
+    // in memory, each a context with its kind (CUndoContextKind). False when the table is
+    // full of contexts that records still name.
+    bool ContextIdOf(void* context, u8 kind, u32* id);
+    // False for an id that is not handed out and for a context of another kind.
+    bool ContextAt(u32 id, u8 kind, void** context) const;
+    // Entries of the table in use.
+    u32 ContextCount() const;
+
+    static constexpr u32 kContextLimit = 256;
 
 private:
     friend class CUndoQ;
     friend class CUndoStrm;
 
-    static constexpr u32 kContextLimit = 256;
+    struct ContextEntry {
+        void* mContext; // not owned; null: a free entry
+        u8 mKind;
+    };
+    // A record being written, outermost first: where it starts, where its contents start,
+    // its context id and its kind.
+    struct OpenRecord {
+        u64 mStart;
+        u64 mPayloadStart;
+        u32 mContextId;
+        u8 mKind;
+    };
 
     // Empties the ring; the wrap end is left.
     void Reset();
@@ -132,6 +157,19 @@ private:
     // Writes over bytes of a record being ended; gives up nothing.
     void Overwrite(u64 position, const void* bytes, u32 count);
 
+    // The streams report the records they write, so that the table knows which ids they use.
+    void RecordOpened(const OpenRecord& record);
+    void RecordClosed(u64 start);
+    // Frees the entries of the table that no record names; false when none could be freed
+    // (or the ring could not be read through, when nothing is freed).
+    bool FreeUnusedContexts();
+    // Marks the ids named by the records that fill [from, to) exactly and by the records
+    // inside them; by the open record level and what it holds so far.
+    bool MarkRun(u64 from, u64 to, u8* used) const;
+    bool MarkRecord(const CUndoRecordInfo& info, u8* used, u32 depth) const;
+    bool MarkOpen(u32 level, u8* used) const;
+    bool MarkId(u32 id, u8* used) const;
+
     LByteStream* mStream; // not owned
     u64 mCapacity;
     u64 mCursor = 0;
@@ -141,6 +179,8 @@ private:
     u64 mHead = 0; // where the next bytes of the open record go
     u8 mOpen = 0; // forbids merging; the flag of each record that ends
     u8 mBusy = 0; // a stream is attached, or a replay runs
+    u8 mOpenFailed = 0; // an open record could not be listed: nothing is freed until they end
     u32 mGeneration = 0;
-    LArrayOf<void*> mContexts; // id - 1 -> context (not owned)
+    LArrayOf<ContextEntry> mContexts; // id - 1 -> context and kind
+    LArrayOf<OpenRecord> mOpenRecords;
 };

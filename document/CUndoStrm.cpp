@@ -68,6 +68,9 @@ void CUndoStrm::Attach(CUndoRing* ring)
 
 void CUndoStrm::Detach()
 {
+    if (mRing && mListed)
+        mRing->RecordClosed(mStart);
+    mListed = 0;
     if (mRing)
         mRing->mBusy = mInner;
     mRing = nullptr;
@@ -83,7 +86,8 @@ void CUndoStrm::BeginEdit(LHandler* context, void* holder, CUndoReplay replay, c
     if (!FindAndAttach(context))
         return;
     if (change != kUndoComposite) {
-        StartRecord(holder, replay, name, change, mode, mergeKey, kUndoKindEdit);
+        StartRecord(holder, replay, name, change, mode, mergeKey, kUndoKindEdit,
+                    kUndoContextOther);
         return;
     }
     CUndoRing* ring = mRing;
@@ -96,14 +100,15 @@ void CUndoStrm::BeginGroup(LHandler* context, const LStr& name)
     End();
     if (FindAndAttach(context))
         StartRecord(nullptr, ReplayUndoGroup, name, kUndoChanged, kUndoNewRecord, 0,
-                    kUndoKindGroup);
+                    kUndoKindGroup, kUndoContextNone);
 }
 
 void CUndoStrm::StartGroup(CUndoRing* ring, const LStr& name)
 {
     End();
     Attach(ring);
-    StartRecord(nullptr, ReplayUndoGroup, name, kUndoChanged, kUndoNewRecord, 0, kUndoKindGroup);
+    StartRecord(nullptr, ReplayUndoGroup, name, kUndoChanged, kUndoNewRecord, 0, kUndoKindGroup,
+                kUndoContextNone);
 }
 
 void CUndoStrm::ResetQueue(LHandler* context)
@@ -130,7 +135,8 @@ void CUndoStrm::StartStep(CUndoRing* found, void* holder, CUndoReplay replay, co
     if (!step)
         return;
     step->Attach(found);
-    if (!step->StartRecord(holder, replay, name, kUndoChanged, mode, mergeKey, kUndoKindStep)) {
+    if (!step->StartRecord(holder, replay, name, kUndoChanged, mode, mergeKey, kUndoKindStep,
+                           kUndoContextHandler)) {
         delete step;
         return;
     }
@@ -151,24 +157,27 @@ void CUndoStrm::StartStep(CUndoRing* found, void* holder, CUndoReplay replay, co
     mNested = step;
     Attach(&ring);
     StartRecord(nullptr, ReplayUndoGroup, LStr(), kUndoChanged, kUndoNewRecord, 0,
-                kUndoKindGroup);
+                kUndoKindGroup, kUndoContextNone);
 }
 
 bool CUndoStrm::StartRecord(void* holder, CUndoReplay replay, const LStr& name, u8 change,
-                            u8 mode, u64 mergeKey, u8 kind)
+                            u8 mode, u64 mergeKey, u8 kind, u8 contextKind)
 {
     if (!mRing || mWriting || mReading)
         return false;
     CUndoRing& ring = *mRing;
     if (change == kUndoUnchanged && !mInner) {
-        // Nothing is written, yet the edit has become the editor's last edit: a merging edit
-        // of that value next must not reopen the newest record, which is another value's.
-        ring.mOpen = 1;
+        // Nothing is written. A merging edit has the newest record's value as its target
+        // (a drag that went back over a value): the merge stays open. Any other has become
+        // the editor's last edit without a record, so a merging edit of its value next must
+        // not reopen the newest record, which is another value's.
+        if (mode != kUndoMerge)
+            ring.mOpen = 1;
         Detach();
         return false;
     }
-    mReplayId = UndoReplayId(replay);
-    if (mReplayId == 0 || !ring.ContextIdOf(holder, &mContextId)) {
+    mReplayId = UndoReplayId(replay, contextKind);
+    if (mReplayId == 0 || !ring.ContextIdOf(holder, contextKind, &mContextId)) {
         Detach();
         return false;
     }
@@ -190,6 +199,8 @@ bool CUndoStrm::StartRecord(void* holder, CUndoReplay replay, const LStr& name, 
             mWriting = 1;
             ring.mCursor = newest.mPayloadStart;
             ring.mHead = ring.mCursor;
+            ring.RecordOpened({mStart, newest.mPayloadStart, mContextId, mKind});
+            mListed = 1;
             return true;
         }
     }
@@ -216,6 +227,8 @@ bool CUndoStrm::StartRecord(void* holder, CUndoReplay replay, const LStr& name, 
     ring.WriteData(&zero, 1);
     ring.mCursor = ring.Position();
     mWriting = 1;
+    ring.RecordOpened({mStart, ring.mCursor, mContextId, mKind});
+    mListed = 1;
     return true;
 }
 
@@ -398,9 +411,9 @@ bool CUndoStrm::CheckRecord(CUndoRing* ring, const CUndoRecordInfo& info, u32 de
 {
     void* context = nullptr;
     if (depth >= kUndoMaxNesting || !UndoReplayAt(info.mReplayId) ||
-        !ring->ContextAt(info.mContextId, &context))
+        !ring->ContextAt(info.mContextId, UndoReplayContextKind(info.mReplayId), &context))
         return false;
-    u32 groupId = UndoReplayId(ReplayUndoGroup);
+    u32 groupId = UndoReplayId(ReplayUndoGroup, kUndoContextNone);
     switch (info.mKind) {
     case kUndoKindEdit:
         return info.mReplayId != groupId;
@@ -433,7 +446,8 @@ void CUndoStrm::Replay(CUndoRing* ring, const CUndoRecordInfo& info, bool redo, 
 {
     CUndoReplay replay = UndoReplayAt(info.mReplayId);
     void* context = nullptr;
-    if (!replay || depth >= kUndoMaxNesting || !ring->ContextAt(info.mContextId, &context))
+    if (!replay || depth >= kUndoMaxNesting ||
+        !ring->ContextAt(info.mContextId, UndoReplayContextKind(info.mReplayId), &context))
         return;
     CUndoStrm reader;
     if (info.mKind != kUndoKindEdit) {

@@ -33,9 +33,6 @@
 
 class LHandler;
 
-// Groups and steps nest no deeper than this; a deeper record read back is refused.
-constexpr u32 kUndoMaxNesting = 64;
-
 class CUndoStrm : public CUndoFind, public CUndoWriter, public CUndoReader {
 public:
     CUndoStrm();
@@ -90,11 +87,13 @@ public:
                    u64 mergeKey);
     // Starts the record once attached, as BeginEdit describes; kind is a CUndoRecordKind.
     // False when nothing is to be written (the stream is then detached).
+    // contextKind: what holder is (CUndoContextKind), as replay reads it.
     bool StartRecord(void* holder, CUndoReplay replay, const LStr& name, u8 change, u8 mode,
-                     u64 mergeKey, u8 kind);
+                     u64 mergeKey, u8 kind, u8 contextKind);
     bool IsWriting() const { return mWriting != 0; }
     // Checks a record read back and every record inside it: known replay function and context
-    // ids, a kind that fits the replay function, inner records that fill the payload exactly.
+    // ids, a context of the kind the replay function reads, a record kind that fits the
+    // replay function, inner records that fill the payload exactly.
     // A record that fails is never replayed.
     static bool CheckRecord(CUndoRing* ring, const CUndoRecordInfo& info, u32 depth);
     // Calls the record's replay function with a stream over its payload (backwards for undo).
@@ -126,6 +125,7 @@ private:
     u8 mKind = 0;
     u8 mSkip = 0;     // writes only advance (rewriting a reopened record)
     u8 mReopened = 0; // the record was reopened by a merge
+    u8 mListed = 0;   // the ring lists the record as open (CUndoRing::RecordOpened)
     u8 mWriting = 0;
     u8 mReading = 0;
     u8 mBackwards = 0;

@@ -158,6 +158,10 @@ CRecord* GetOrAddParamRec(CRecord* params, LHandler* context, const char* name)
     CRecord* param = ParamNamed(params, name);
     if (CRecord* nested = GetSubRecord(param, kParamNested))
         return nested;
+    // The named value and its list are two levels below params, and a list is made to hold
+    // named values of its own.
+    if (RecordLevel(params) + 3 > kRecordMaxDepth)
+        return nullptr;
     CUndoGroup group(context);
     if (!param) {
         param = NewParam(name, LStr());
@@ -172,7 +176,7 @@ CRecord* GetOrAddParamRec(CRecord* params, LHandler* context, const char* name)
         return nullptr;
     SetStringField(param, context, kParamValue, LStr(), false);
     SetSubRecord(param, context, kParamNested, nested);
-    return nested;
+    return GetSubRecord(param, kParamNested);
 }
 
 bool DecodeParamChange(const CRecordChange* change, CParamChange* out)

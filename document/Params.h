@@ -48,7 +48,8 @@ void SetParamFloat(CRecord* params, LHandler* context, const char* name, u32 dec
 CRecord* GetParamRec(const CRecord* params, const char* name);
 // The nested list of the named value, made when missing: an absent name is appended, and an
 // entry without nested list gets the empty value text and a new empty list, all in one undo
-// group opened only when something is made. Null only when a record cannot be built.
+// group opened only when something is made. Null only when a record cannot be built or the
+// new list's named values would lie deeper than a tree may hold (kRecordMaxDepth, CRecord.h).
 CRecord* GetOrAddParamRec(CRecord* params, LHandler* context, const char* name);
 
 // What a change notice of a parameter list concerns (DecodeParamChange).

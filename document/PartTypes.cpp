@@ -1,11 +1,8 @@
 #include "document/PartTypes.h"
 
-#include "document/CParamRecords.h"
 #include "document/CPartPortNames.h"
 #include "document/CRecord.h"
 #include "document/CSetRecords.h"
-#include "document/Params.h"
-#include "document/SetEditing.h"
 #include "foundation/LStrArray.h"
 #include "foundation/LStrBuilder.h"
 #include "foundation/NumberText.h"
@@ -179,26 +176,9 @@ constexpr u32 kTypesWithParams[] = {
     kPartTypeSGN0, kPartTypeSWT0, kPartTypeVCO0, kPartTypeVDS0,
 };
 
-// A new part gets at most this many input texts.
-constexpr u32 kMaxNewInputs = 8;
-
-bool HasParams(u32 code)
-{
-    for (u32 c : kTypesWithParams) {
-        if (c == code)
-            return true;
-    }
-    return false;
-}
-
 u32 PartType(const CRecord* part)
 {
     return GetU32Field(part, kPartType);
-}
-
-bool HasGeneratedInputs(u32 code)
-{
-    return code == kPartTypeMUX0 || code == kPartTypeMIX0 || code == kPartTypeADD0;
 }
 
 LStr StemAndNumber(const char* stem, u32 number)
@@ -219,8 +199,28 @@ LStr GeneratedInputName(u32 code, u32 index)
     return StemAndNumber("a", index);
 }
 
-// The input count an "ins" value gives, held so that a wire can reach every input.
-u32 InputCountForIns(u32 code, i32 ins)
+} // namespace
+
+bool PartTypeHasParams(u32 code)
+{
+    for (u32 c : kTypesWithParams) {
+        if (c == code)
+            return true;
+    }
+    return false;
+}
+
+bool PartTypeHasGeneratedInputs(u32 code)
+{
+    return code == kPartTypeMUX0 || code == kPartTypeMIX0 || code == kPartTypeADD0;
+}
+
+i32 PartTypeDefaultIns(u32 code)
+{
+    return code == kPartTypeMIX0 ? 1 : 2;
+}
+
+u32 PartInputCountForIns(u32 code, i32 ins)
 {
     if (code == kPartTypeMUX0) {
         // The selector and ins data inputs.
@@ -234,8 +234,6 @@ u32 InputCountForIns(u32 code, i32 ins)
     }
     return ins < 2 ? 2 : ins > i32(kMaxPartInputs) ? kMaxPartInputs : u32(ins);
 }
-
-} // namespace
 
 const char* PartTypeName(u32 code)
 {
@@ -315,52 +313,6 @@ bool IsDoPartType(u32 code)
     return code == kPartTypeFNS0 || code == kPartTypeJKO0 || code == kPartTypeSWT0;
 }
 
-void InitNewPart(CRecord* part)
-{
-    u32 code = PartType(part);
-    const PartTypeDefaults* defaults = FindPartTypeDefaults(code);
-    if (HasParams(code)) {
-        CRecord* params = NewParamsRecord();
-        if (params) {
-            for (u32 i = 0; defaults && i < defaults->mParamCount; ++i)
-                SetParam(params, nullptr, defaults->mParams[i].mKey,
-                         LStr(defaults->mParams[i].mValue));
-            SetSubRecord(part, nullptr, kPartParams, params);
-        }
-    }
-    if (!defaults)
-        return;
-    u32 count = defaults->mInputCount < kMaxNewInputs ? defaults->mInputCount : kMaxNewInputs;
-    LStr inputs[kMaxNewInputs];
-    for (u32 i = 0; i < count && i < defaults->mInputDefaultCount; ++i)
-        inputs[i] = LStr(defaults->mInputs[i]);
-    SetArrayField(part, nullptr, kPartInputs, inputs, count, false);
-}
-
-void PadPartInputs(CRecord* part)
-{
-    const PartTypeDefaults* defaults = FindPartTypeDefaults(PartType(part));
-    u32 have = GetArrayLength(part, kPartInputs);
-    if (!defaults || have >= defaults->mInputCount)
-        return;
-    ResizePartInputs(part, nullptr, defaults->mInputCount);
-    u32 now = GetArrayLength(part, kPartInputs);
-    for (u32 i = have; i < now && i < defaults->mInputDefaultCount; ++i) {
-        LStr text(defaults->mInputs[i]);
-        SetArrayItem(part, nullptr, kPartInputs, i, &text, false);
-    }
-}
-
-void UpdateInputCount(LHandler* context, CRecord* part)
-{
-    u32 code = PartType(part);
-    if (!HasGeneratedInputs(code))
-        return;
-    i32 def = code == kPartTypeMIX0 ? 1 : 2;
-    i32 ins = GetParamInt(GetPartParams(part), "ins", def);
-    ResizePartInputs(part, context, InputCountForIns(code, ins));
-}
-
 LStr GetPartLabel(const CRecord* part)
 {
     const PartTypeDesc* desc = FindPartTypeDesc(PartType(part));
@@ -379,7 +331,7 @@ LStr GetPartLabel(const CRecord* part)
 LStr GetPartInputName(const CRecord* part, u32 index)
 {
     u32 code = PartType(part);
-    if (HasGeneratedInputs(code))
+    if (PartTypeHasGeneratedInputs(code))
         return GeneratedInputName(code, index);
     const PartTypeDesc* desc = FindPartTypeDesc(code);
     if (!desc || index >= desc->mInputCount)
@@ -393,7 +345,7 @@ void ExtendPartInputNames(LStrArray* list, const CRecord* part)
     u32 count = GetArrayLength(part, kPartInputs);
     while (list->Count() > count)
         list->RemoveAt(list->Count() - 1);
-    if (HasGeneratedInputs(code)) {
+    if (PartTypeHasGeneratedInputs(code)) {
         while (list->Count() < count) {
             if (!list->InsertAt(list->Count(), GeneratedInputName(code, list->Count())))
                 return;
@@ -417,7 +369,7 @@ CPartPortNames* MakePartPortNames(const CRecord* part)
     box->mHidden = code == kPartTypeFNS0 ? 1 : 0;
     box->mLabel = GetPartLabel(part);
     box->mSelected = GetU8Field(part, kPartSelected);
-    if (HasGeneratedInputs(code)) {
+    if (PartTypeHasGeneratedInputs(code)) {
         u32 count = GetArrayLength(part, kPartInputs);
         for (u32 i = 0; i < count; ++i)
             box->mInputs.InsertAt(i, GeneratedInputName(code, i));

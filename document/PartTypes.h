@@ -6,13 +6,13 @@
 // named. Twenty-nine types stand in the menu's four categories; the function switch 'FNS0' is
 // in none (it is made only by the program-change switch configuration).
 //
-// Main thread only for the functions that edit parts; the table look-ups may run anywhere.
+// The look-ups only read; the functions that give new parts their defaults are the set
+// editing ones (SetEditing.h). Main thread only for the functions that read parts.
 
 #include "document/Forward.h"
 #include "foundation/LStr.h"
 #include "foundation/LTypes.h"
 
-class LHandler;
 class LStrArray;
 struct CPartPortNames;
 
@@ -65,6 +65,8 @@ constexpr i32 kPartTypeCount = 29;
 // The most inputs a part has: a wire names its destination input in one byte, and every
 // input index must be one a wire can reach.
 constexpr u32 kMaxPartInputs = 255;
+// A new part gets at most this many input texts.
+constexpr u32 kMaxNewPartInputs = 8;
 
 struct PartParamDefault {
     const char* mKey;
@@ -111,15 +113,17 @@ bool IsAiPartType(u32 code);
 bool IsDiPartType(u32 code);
 bool IsDoPartType(u32 code);
 
-// Fills a new detached part whose type is set: the type's parameter list with its defaults
-// (for the types that have parameters) and its default inputs. No undo, no notices.
-void InitNewPart(CRecord* part);
-// Gives a part with fewer inputs than its type's default count that many, the new ones with
-// their default texts; existing values stay. No undo.
-void PadPartInputs(CRecord* part);
-// Fits the input count of an 'ADD0', 'MIX0' or 'MUX0' part to its parameter "ins" (with
-// undo); nothing for other types. Counts are held to kMaxPartInputs.
-void UpdateInputCount(LHandler* context, CRecord* part);
+// Whether a new part of the type gets a parameter list (with the type's defaults).
+bool PartTypeHasParams(u32 code);
+// 'ADD0', 'MIX0' and 'MUX0': the input count follows the parameter "ins" and the input names
+// are generated from it.
+bool PartTypeHasGeneratedInputs(u32 code);
+// The "ins" such a part has while it has no "ins" of its own.
+i32 PartTypeDefaultIns(u32 code);
+// The input count an "ins" value gives such a part: 'MUX0' ins + 1 (a selector and ins data
+// inputs), 'MIX0' ins x 2 (a value and a level per channel), 'ADD0' ins; at least 1, 1 and 2
+// channels, never more than kMaxPartInputs inputs.
+u32 PartInputCountForIns(u32 code, i32 ins);
 
 // The box label: the type's label, and "-" and the part's number among parts of its type
 // when that is not 0 ("VCO-2"); "" for a type without row.

@@ -7,6 +7,8 @@
 #include "document/CRecord.h"
 #include "document/Params.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsClass(const CRecord* record, u32 kind)
@@ -28,20 +30,19 @@ u32 RowKey(const CRecord* row)
     return IsClass(row, kKindFNUG) ? GetU32Field(row, kFncsUnitKey) : 0;
 }
 
-// The row of key by binary search over the rows sorted by key, or null.
+// The row of key among the rows sorted by key, or null.
 CRecord* FnugRow(const CRecord* fncs, u32 key)
 {
     if (!IsClass(fncs, kKindFNCS))
         return nullptr;
-    u32 low = 0, high = GetListCount(fncs, kFncsUnits);
-    while (low < high) {
-        u32 middle = low + (high - low) / 2;
-        if (RowKey(GetListItem(fncs, kFncsUnits, middle)) < key)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    CRecord* row = GetListItem(fncs, kFncsUnits, low);
+    const CRecordList* rows = fncs->Slot(kFncsUnits).mList;
+    CRecord* const* begin = rows->Data();
+    CRecord* const* end = begin + rows->Count();
+    CRecord* const* at = std::lower_bound(
+        begin, end, key, [](const CRecord* row, u32 k) { return RowKey(row) < k; });
+    if (at == end)
+        return nullptr;
+    CRecord* row = *at;
     return IsClass(row, kKindFNUG) && RowKey(row) == key ? row : nullptr;
 }
 

@@ -124,6 +124,52 @@ bool InsertPartUniqueId(CRecord* set, LHandler* context, u32 index, CRecord* par
     return InsertListRecord(set, context, kSetParts, index, part);
 }
 
+void InitNewPart(CRecord* part)
+{
+    u32 code = GetU32Field(part, kPartType);
+    const PartTypeDefaults* defaults = FindPartTypeDefaults(code);
+    if (PartTypeHasParams(code)) {
+        CRecord* params = NewParamsRecord();
+        if (params) {
+            for (u32 i = 0; defaults && i < defaults->mParamCount; ++i)
+                SetParam(params, nullptr, defaults->mParams[i].mKey,
+                         LStr(defaults->mParams[i].mValue));
+            SetSubRecord(part, nullptr, kPartParams, params);
+        }
+    }
+    if (!defaults)
+        return;
+    u32 count = defaults->mInputCount < kMaxNewPartInputs ? defaults->mInputCount
+                                                           : kMaxNewPartInputs;
+    LStr inputs[kMaxNewPartInputs];
+    for (u32 i = 0; i < count && i < defaults->mInputDefaultCount; ++i)
+        inputs[i] = LStr(defaults->mInputs[i]);
+    SetArrayField(part, nullptr, kPartInputs, inputs, count, false);
+}
+
+void PadPartInputs(CRecord* part)
+{
+    const PartTypeDefaults* defaults = FindPartTypeDefaults(GetU32Field(part, kPartType));
+    u32 have = GetArrayLength(part, kPartInputs);
+    if (!defaults || have >= defaults->mInputCount)
+        return;
+    ResizePartInputs(part, nullptr, defaults->mInputCount);
+    u32 now = GetArrayLength(part, kPartInputs);
+    for (u32 i = have; i < now && i < defaults->mInputDefaultCount; ++i) {
+        LStr text(defaults->mInputs[i]);
+        SetArrayItem(part, nullptr, kPartInputs, i, &text, false);
+    }
+}
+
+void UpdateInputCount(LHandler* context, CRecord* part)
+{
+    u32 code = GetU32Field(part, kPartType);
+    if (!PartTypeHasGeneratedInputs(code))
+        return;
+    i32 ins = GetParamInt(GetPartParams(part), "ins", PartTypeDefaultIns(code));
+    ResizePartInputs(part, context, PartInputCountForIns(code, ins));
+}
+
 CPartPos GetPartPos(const CRecord* part)
 {
     CPartPos pos;

@@ -41,6 +41,16 @@ i32 NewPartAt(CRecord* set, LHandler* context, u32 type, i32 x, i32 y);
 // part of the set already has its id. False when the insertion failed (part deleted).
 bool InsertPartUniqueId(CRecord* set, LHandler* context, u32 index, CRecord* part);
 
+// Fills a new detached part whose type is set: the type's parameter list with its defaults
+// (for the types that have parameters) and its default inputs. No undo, no notices.
+void InitNewPart(CRecord* part);
+// Gives a part with fewer inputs than its type's default count that many, the new ones with
+// their default texts; existing values stay. No undo.
+void PadPartInputs(CRecord* part);
+// Fits the input count of an 'ADD0', 'MIX0' or 'MUX0' part to its parameter "ins" (with
+// undo); nothing for other types. Counts are held to kMaxPartInputs.
+void UpdateInputCount(LHandler* context, CRecord* part);
+
 // (0, 0) when 'ptps' holds fewer than two values.
 CPartPos GetPartPos(const CRecord* part);
 // Consecutive moves of one part merge into one undo step.

@@ -16,7 +16,7 @@
 
 #include "FirmwareTestSupport.h"
 #include "TransferTestSupport.h"
-#include "bench/BenchSetBuilder.h"
+#include "tests/support/GeneratedSet.h"
 #include "document/CPrfsRecord.h"
 #include "document/CRecordReader.h"
 #include "document/CRecordRoot.h"
@@ -131,7 +131,7 @@ bool DeviceOpsOnALink::sSecondPeerReady = false;
 
 // A set document: its root bound to a holder, with the document's undo queue as context.
 struct Document {
-    explicit Document(u32 seed) : mHolder(BuildBenchSet(kBenchSmallSet, seed)) {}
+    explicit Document(u32 seed) : mHolder(testset::BuildBenchSet(testset::kBenchSmallSet, seed)) {}
 
     CRecord* Root() const { return mHolder.Root(); }
     Bytes Set() const { return StreamOf(GetSubRecord(Root(), kDsgnSet)); }

@@ -4,7 +4,7 @@
 #include "device/TftpFileOps.h"
 
 #include "TransferTestSupport.h"
-#include "bench/BenchSetBuilder.h"
+#include "tests/support/GeneratedSet.h"
 #include "document/CRecordReader.h"
 #include "document/RecordChunkWriter.h"
 #include "document/RecordClasses.h"
@@ -185,7 +185,7 @@ TEST_F(TftpFileOpsTest, RecordsGoAsTheirChunkStreamAndComeBackOnlyWhole)
     ASSERT_NO_FATAL_FAILURE(Start({"--fault", "wrong-class:file=/tvk/wrong", "--fault",
                                    "cut-body:file=/tvk/cut", "--fault",
                                    "junk-body:file=/tvk/junk"}));
-    CRecord* root = BuildBenchSet(kBenchSmallSet, 5);
+    CRecord* root = testset::BuildBenchSet(testset::kBenchSmallSet, 5);
     ASSERT_TRUE(root);
     const CRecord* set = GetSubRecord(root, kDsgnSet);
     const Bytes stream = RecordStream(set);

@@ -1,5 +1,6 @@
 // Record buffers: records in memory as one outer chunk {tag 1, type 1, record chunks}, read
-// back as new detached records in order; damaged buffers stop yielding records.
+// back as new detached records in order, null rows included; damaged buffers stop yielding
+// records.
 
 #include "RecordChunkTestSupport.h"
 
@@ -28,17 +29,26 @@ Bytes Buffer(const std::vector<const CRecord*>& records)
     return Bytes(bytes.Data(), bytes.Data() + bytes.Size());
 }
 
-// Every record the reader yields, as text, until it yields none.
+// Every row the reader yields, as text ("null" for none), until its end; a damaged row ends
+// the rows.
 std::vector<std::string> ReadAll(const Bytes& bytes, bool* damaged = nullptr)
 {
     CRecordBufReader reader(bytes.data(), u32(bytes.size()));
     std::vector<std::string> out;
-    while (CRecord* r = reader.Get()) {
-        EXPECT_EQ(r->mParent, nullptr);
-        EXPECT_EQ(GetRecordRoot(r), nullptr) << "a new detached record";
+    while (!reader.AtEnd()) {
+        CRecord* r = reader.Get();
+        if (reader.IsDamaged()) {
+            EXPECT_EQ(r, nullptr);
+            break;
+        }
+        if (r) {
+            EXPECT_EQ(r->mParent, nullptr);
+            EXPECT_EQ(GetRecordRoot(r), nullptr) << "a new detached record";
+        }
         out.push_back(rectest::Dump(r));
         DeleteRecord(r);
     }
+    EXPECT_EQ(reader.Get(), nullptr) << "nothing after the end";
     if (damaged)
         *damaged = reader.IsDamaged();
     return out;
@@ -62,16 +72,26 @@ TEST_F(RecordBuf, RecordsComeBackInOrderAfterTheBufferHeader)
     DeleteRecord(b);
 }
 
-TEST_F(RecordBuf, NullRecordIsTheNullChunkAndEndsTheRecords)
+// A null row is the null chunk; it and a record of an unknown class come back as null rows,
+// and the rows after them are read.
+TEST_F(RecordBuf, NullAndUnknownRowsComeBackAsNullAndTheRestIsRead)
 {
     CRecord* a = Program("a", {});
-    Bytes bytes = Buffer({a, nullptr, a});
-    EXPECT_EQ(bytes, Chunk(kRecordBufTag, Cat({Word(kRecordBufType), WriteBytes(a),
-                                               Chunk(kFamilyYUND, Text("UDNL")), WriteBytes(a)})));
+    CRecord* b = Program("b", {{1, 2}});
+    Bytes bytes = Buffer({a, nullptr, b});
+    const Bytes null = Chunk(kFamilyYUND, Text("UDNL"));
+    EXPECT_EQ(bytes,
+              Chunk(kRecordBufTag, Cat({Word(kRecordBufType), WriteBytes(a), null, WriteBytes(b)})));
+    const Bytes unknown = Chunk(kFamilyYUND, Cat({Text("ZZZZ"), Chunk(kChunkValues, Word(1))}));
+    Bytes mixed = Chunk(kRecordBufTag, Cat({Word(kRecordBufType), null, WriteBytes(a), unknown,
+                                            null, WriteBytes(b)}));
     bool damaged = true;
-    EXPECT_EQ(ReadAll(bytes, &damaged).size(), 1u);
+    EXPECT_EQ(ReadAll(mixed, &damaged),
+              (std::vector<std::string>{"null", rectest::Dump(a), "null", "null",
+                                        rectest::Dump(b)}));
     EXPECT_FALSE(damaged);
     DeleteRecord(a);
+    DeleteRecord(b);
 }
 
 TEST_F(RecordBuf, ClipWriterHoldsExactlyTheBufferBytes)
@@ -104,18 +124,11 @@ TEST_F(RecordBuf, DamagedRecordEndsTheRecords)
 {
     // The second record nests one level beyond the bound.
     CRecord* a = Program("first", {{1, 2}});
-    CRecord* deep = New(kFamilyYUND, kKindCMAR);
-    CRecord* at = deep;
-    for (u32 level = 1; level <= kRecordMaxDepth; ++level) {
-        CRecord* next = New(kFamilyYUND, kKindCMAR);
-        Append(at, 5, next);
-        at = next;
-    }
+    Bytes bytes = Chunk(kRecordBufTag, Cat({Word(kRecordBufType), WriteBytes(a),
+                                            ChainBytes(kRecordMaxDepth + 1), WriteBytes(a)}));
     bool damaged = false;
-    EXPECT_EQ(ReadAll(Buffer({a, deep, a}), &damaged),
-              (std::vector<std::string>{rectest::Dump(a)}));
+    EXPECT_EQ(ReadAll(bytes, &damaged), (std::vector<std::string>{rectest::Dump(a)}));
     EXPECT_TRUE(damaged);
-    DeleteRecord(deep);
     DeleteRecord(a);
 }
 
@@ -125,6 +138,7 @@ TEST_F(RecordBuf, BytesThatAreNoBufferYieldNothing)
     for (const Bytes& bytes : kCases)
         EXPECT_TRUE(ReadAll(bytes).empty());
     CRecordBufReader none(nullptr, 0);
+    EXPECT_TRUE(none.AtEnd());
     EXPECT_EQ(none.Get(), nullptr);
 }
 

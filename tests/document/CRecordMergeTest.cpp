@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 using namespace rectest;
 
 namespace {
@@ -196,6 +198,73 @@ TEST_F(RecordMergeTest, AValueSetToItselfOpensAnUnchangedEditAndRecordsNothing)
     EXPECT_EQ(mQueue.RecordCount(), records);
     EXPECT_EQ(mHolder.ChangeCount(), changes);
     EXPECT_TRUE(log.mNotices.empty());
+}
+
+// Floats compare by their bits, as single values and as array items: -0 over 0 is a change,
+// the same NaN again is none (and another NaN is a change).
+TEST_F(RecordMergeTest, FloatEditsCompareTheBits)
+{
+    struct Case {
+        u32 mOld;
+        u32 mNew;
+        bool mChanged;
+    };
+    const Case cases[] = {
+        {0x00000000u, 0x80000000u, true},  // 0 to -0
+        {0x80000000u, 0x00000000u, true},  // -0 to 0
+        {0x7FC00000u, 0x7FC00000u, false}, // the same quiet NaN
+        {0x7FC00000u, 0x7FC00001u, true},  // another NaN
+        {0x3F800000u, 0x3F800000u, false}, // 1 to 1
+    };
+    Holder value(NewRecord(FindRecordClass(kFamilyYUND, kKindCMRL)));
+    Holder values(NewRecord(FindRecordClass(kFamilyYUND, kKindCMAR)));
+    const u8 floats = 3; // CMAR 'rela'
+    f32 zero = 0.0f;
+    SetArrayField(values.Root(), nullptr, floats, &zero, 1, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.mOld << " to " << c.mNew);
+        const f32 before = std::bit_cast<f32>(c.mOld), after = std::bit_cast<f32>(c.mNew);
+        const u8 expected = c.mChanged ? kUndoChanged : kUndoUnchanged;
+
+        SetFloatField(value.Root(), nullptr, 0, false, before);
+        mQueue.ClearOpened();
+        SetFloatField(value.Root(), &mQueue, 0, false, after);
+        ASSERT_EQ(mQueue.OpenedEdits().size(), 1u);
+        EXPECT_EQ(mQueue.OpenedEdits()[0].mChange, expected);
+        EXPECT_EQ(std::bit_cast<u32>(GetFloatField(value.Root(), 0)), c.mNew);
+
+        SetArrayItem(values.Root(), nullptr, floats, 0, &before, false);
+        mQueue.ClearOpened();
+        SetArrayItem(values.Root(), &mQueue, floats, 0, &after, false);
+        ASSERT_EQ(mQueue.OpenedEdits().size(), 1u);
+        EXPECT_EQ(mQueue.OpenedEdits()[0].mChange, expected);
+        EXPECT_EQ(*static_cast<const u32*>(GetArrayData(values.Root(), floats)), c.mNew);
+    }
+}
+
+// The last edit is named by its record's address; a record made where a deleted one lay must
+// not continue the dead record's undo record.
+TEST_F(RecordMergeTest, ARecordMadeWhereTheLastEditedOneLayStartsARecordOfItsOwn)
+{
+    const CRecordClass* partClass = FindRecordClass(kFamilyYTVX, kKindPART);
+    CRecord* first = Part(0);
+    SetU32Field(first, &mQueue, kPartType, 5, true);
+    ASSERT_EQ(mQueue.RecordCount(), 1u);
+
+    // Removed and destroyed without undo; a new part is built in the same memory and put in
+    // the same place, also without undo.
+    ASSERT_EQ(RemoveListRecord(mSet, nullptr, kSetParts, 0), first);
+    DestroyRecord(first);
+    CRecord* second = ConstructRecord(first, partClass);
+    ASSERT_EQ(second, first);
+    SetU32Field(second, nullptr, kPartType, 7, false);
+    ASSERT_TRUE(InsertListRecord(mSet, nullptr, kSetParts, 0, second));
+
+    SetU32Field(second, &mQueue, kPartType, 9, true);
+    EXPECT_EQ(LastMode(), kUndoNewRecord);
+    EXPECT_EQ(mQueue.RecordCount(), 2u);
+    ASSERT_TRUE(mQueue.Undo());
+    EXPECT_EQ(GetU32Field(Part(0), kPartType), 7u) << "the new part's own value comes back";
 }
 
 TEST_F(RecordMergeTest, StructuralEditsOpenStructuralRecordsWithTheHolderAsContext)

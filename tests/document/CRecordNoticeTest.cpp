@@ -2,7 +2,12 @@
 
 #include "RecordTestSupport.h"
 
+#include "tests/support/SetBuilder.h"
+
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace rectest;
 
@@ -19,14 +24,8 @@ protected:
     // quiet field (no attach or detach notices below it).
     static CRecord* NewPartWithParam(u32 id)
     {
-        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-        SetU32Field(part, nullptr, kPartId, id, false);
-        CRecord* params = NewParamsRecord();
-        CRecord* param = NewRecord(FindRecordClass(kFamilyYUND, kKindPRAM));
-        SetSubRecord(param, nullptr, kParamNested, NewParamsRecord());
-        InsertListRecord(params, nullptr, kParamsItems, 0, param);
-        SetSubRecord(part, nullptr, kPartParams, params);
-        return part;
+        CRecord* param = testset::Param("", "", NewParamsRecord());
+        return testset::Part(id, 0, {}, testset::Params({param}));
     }
 
     CRecord* Part(u32 i) const { return GetListItem(mSet, kSetParts, i); }
@@ -105,6 +104,101 @@ TEST_F(RecordNoticeTest, RemovalSendsWillRemoveThenRemovedThenDetachedBottomUpWi
     EXPECT_EQ(part->mListIndex, -1);
     EXPECT_EQ(GetRecordRoot(part), nullptr);
     DeleteRecord(removed);
+}
+
+// Replacing an item sends the notices of its removal and then those of the new item's
+// insertion at the same index; no other item moves meanwhile.
+TEST_F(RecordNoticeTest, ReplacingAnItemInPlaceSendsRemovalThenInsertionAndMovesNoOtherItem)
+{
+    AddParts(3);
+    CRecord* old = Part(1);
+    CRecord* oldParams = GetSubRecord(old, kPartParams);
+    CRecord* oldParam = GetListItem(oldParams, kParamsItems, 0);
+    CRecord* fresh = NewPartWithParam(9);
+    CRecord* params = GetSubRecord(fresh, kPartParams);
+    CRecord* param = GetListItem(params, kParamsItems, 0);
+    struct Probe {
+        CRecord* mSet;
+        CRecord* mLast;
+        std::vector<std::pair<u32, i32>> mSeen; // count and the last item's index
+        static void OnChange(void* self, CRecordChange*)
+        {
+            auto* p = static_cast<Probe*>(self);
+            p->mSeen.push_back({GetListCount(p->mSet, kSetParts), GetListIndex(p->mLast)});
+        }
+    } probe{mSet, Part(2), {}};
+    NoticeLog log(&mHolder);
+    mHolder.AddListener(&probe, &Probe::OnChange);
+    u32 changes = mHolder.ChangeCount();
+
+    ASSERT_TRUE(ReplaceListRecord(mSet, kSetParts, 1, fresh));
+    mHolder.RemoveListener(&probe, &Probe::OnChange);
+
+    EXPECT_EQ(log.mNotices, (Notices{{K::kWillRemove, old, kNoField, 1, kNone},
+                                     {K::kItemRemoved, mSet, kSetParts, 1, 0},
+                                     {K::kTreeDetached, oldParam, kNoField, kNone, 0},
+                                     {K::kTreeDetached, oldParams, kNoField, kNone, 0},
+                                     {K::kTreeDetached, old, kNoField, kNone, 1},
+                                     {K::kWillInsert, fresh, kNoField, 1, kNone},
+                                     {K::kTreeAttached, fresh, kNoField, kNone, 1},
+                                     {K::kTreeAttached, params, kNoField, kNone, 0},
+                                     {K::kTreeAttached, param, kNoField, kNone, 0},
+                                     {K::kItemInserted, mSet, kSetParts, 1, 0}}));
+    for (const auto& [count, last] : probe.mSeen) {
+        EXPECT_EQ(count, 3u);
+        EXPECT_EQ(last, 2);
+    }
+    EXPECT_EQ(PartIds(), (std::vector<u32>{0, 9, 2}));
+    EXPECT_EQ(GetListIndex(fresh), 1);
+    EXPECT_EQ(mHolder.ChangeCount(), changes + 2) << "a removal and an insertion";
+}
+
+// A kWillInsert listener may move a replacing item elsewhere, as it may move an insertion.
+TEST_F(RecordNoticeTest, AWillInsertListenerMovesAReplacingItem)
+{
+    AddParts(3);
+    struct Mover {
+        static void OnChange(void*, CRecordChange* change)
+        {
+            if (change->mKind == K::kWillInsert)
+                change->mItem = 0;
+        }
+    } mover;
+    mHolder.AddListener(&mover, &Mover::OnChange);
+    ASSERT_TRUE(ReplaceListRecord(mSet, kSetParts, 2, NewPartWithParam(9)));
+    mHolder.RemoveListener(&mover, &Mover::OnChange);
+    EXPECT_EQ(PartIds(), (std::vector<u32>{9, 0, 1}));
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(GetListIndex(Part(i)), i32(i));
+}
+
+// A listener that changes the list on kWillRemove makes the removal do nothing; no undo
+// record of it is left behind.
+TEST_F(RecordNoticeTest, ARemovalAbandonedByItsListenerLeavesNoUndoRecord)
+{
+    AddParts(2);
+    UndoQueue queue;
+    struct Intruder {
+        CRecord* mSet;
+        static void OnChange(void* self, CRecordChange* change)
+        {
+            if (change->mKind == CRecordChange::kWillRemove) {
+                CRecord* set = static_cast<Intruder*>(self)->mSet;
+                InsertListRecord(set, nullptr, kSetParts, 0,
+                                 NewRecord(FindRecordClass(kFamilyYTVX, kKindPART)));
+            }
+        }
+    } intruder{mSet};
+    mHolder.AddListener(&intruder, &Intruder::OnChange);
+    CRecord* part = Part(1);
+
+    EXPECT_EQ(RemoveListRecord(mSet, &queue, kSetParts, 1), nullptr);
+    mHolder.RemoveListener(&intruder, &Intruder::OnChange);
+
+    EXPECT_EQ(GetListCount(mSet, kSetParts), 3u);
+    EXPECT_EQ(Part(2), part) << "the part stays in the list";
+    EXPECT_TRUE(queue.OpenedEdits().empty());
+    EXPECT_EQ(queue.RecordCount(), 0u);
 }
 
 TEST_F(RecordNoticeTest, ListPositionsAreClampedAndRenumbered)

@@ -123,11 +123,50 @@ TEST_F(RecordReader, NullItemFollowsTheClassChooserAndTheListFlags)
     DeleteRecord(read);
 }
 
+// A fixed-class list takes only records of its class, with the document's chooser and
+// without one: a wire among the parts is no part.
+TEST_F(RecordReader, AFixedClassListSkipsRecordsOfAnotherClass)
+{
+    CRecord* document = NewDsgnRecord();
+    CRecord* set = GetSubRecord(document, kDsgnSet);
+    Append(set, kSetParts, Part(11, FourCC("VCO0"), "", {}, {}, nullptr));
+    Append(set, kSetParts, Part(12, FourCC("LPF0"), "", {}, {}, nullptr));
+    Append(set, kSetConnections, Wire(11, 0, 12, 0));
+    ChunkNode top = ChunkNode::Parse(WriteBytes(document));
+    DeleteRecord(document);
+    // The wire's record chunk also stands between the two parts.
+    ChunkNode* parts = top.Find(kChunkList, FourCC("prts"));
+    ChunkNode* wires = top.Find(kChunkList, FourCC("cons"));
+    ASSERT_TRUE(parts && wires);
+    parts->mKids.insert(parts->mKids.begin() + 1, wires->mKids[0]);
+    Bytes bytes = top.Write();
+
+    auto check = [](const CRecord* read) {
+        ASSERT_EQ(GetListCount(read, kSetParts), 2u);
+        for (u32 i = 0; i < 2; ++i) {
+            const CRecord* part = GetListItem(read, kSetParts, i);
+            EXPECT_EQ(part->mClass->Kind(), kKindPART);
+            EXPECT_EQ(GetU32Field(part, kPartId), 11u + i);
+        }
+        EXPECT_EQ(GetListCount(read, kSetConnections), 1u);
+    };
+    Holder holder(NewDsgnRecord());
+    ASSERT_EQ(ReadRoot(bytes, holder), kRecordReadComplete);
+    check(GetSubRecord(holder.Root(), kDsgnSet));
+
+    ChunkNode* setChunk = top.Find(kFamilyYTVX, kKindTVXS);
+    ASSERT_NE(setChunk, nullptr);
+    CRecord* device = New(kFamilyYTVX, kKindTVXS);
+    ASSERT_EQ(ReadInto(setChunk->Write(), device, true), kRecordReadComplete);
+    check(device);
+    DeleteRecord(device);
+}
+
 TEST_F(RecordReader, SubRecordOfAnotherClassLoadsOnlyWhereAnyClassIsAllowed)
 {
     CRecord* set = New(kFamilyYTVX, kKindTVXS);
     SetSubRecord(set, nullptr, kSetMisc, Value(kKindCMSI, 42));
-    Append(set, kSetParts, Part(1, "VCO0", "", {}, {}, Value(kKindCMSI, 42)));
+    Append(set, kSetParts, Part(1, FourCC("VCO0"), "", {}, {}, Value(kKindCMSI, 42)));
     Bytes bytes = WriteBytes(set);
     DeleteRecord(set);
 
@@ -150,7 +189,7 @@ TEST_F(RecordReader, FieldsTheFileLacksGoBackToTheirDefaults)
 {
     // A part chunk with ptid only and no arrays, as an older or smaller writer might save it.
     Bytes bytes = Chunk(kFamilyYTVX, Cat({Text("PART"), Chunk(kChunkValues, Word(77))}));
-    CRecord* part = Part(1, "VCO0", "memo", {1, 2}, {"10k"},
+    CRecord* part = Part(1, FourCC("VCO0"), "memo", {1, 2}, {"10k"},
                          Params({Param("ins", "2")}));
     SetU8Field(part, nullptr, kPartSelected, 1, false);
     ASSERT_EQ(ReadInto(bytes, part, false), kRecordReadComplete);
@@ -204,19 +243,6 @@ TEST_F(RecordReader, FloatTextsBeyondTheFloatRangeBecomeInfinities)
     }
 }
 
-// A chain of depth CMAR records, each the only item of its parent's list.
-CRecord* Chain(u32 depth)
-{
-    CRecord* top = New(kFamilyYUND, kKindCMAR);
-    CRecord* at = top;
-    for (u32 level = 1; level < depth; ++level) {
-        CRecord* next = New(kFamilyYUND, kKindCMAR);
-        Append(at, 5, next);
-        at = next;
-    }
-    return top;
-}
-
 u32 Depth(const CRecord* record)
 {
     u32 depth = 0;
@@ -228,11 +254,8 @@ u32 Depth(const CRecord* record)
 TEST_F(RecordReader, RecordsNestedDeeperThanTheBoundAreDamage)
 {
     for (u32 depth : {kRecordMaxDepth, kRecordMaxDepth + 1}) {
-        CRecord* chain = Chain(depth);
-        Bytes bytes = WriteBytes(chain);
-        DeleteRecord(chain);
         CRecord* read = New(kFamilyYUND, kKindCMAR);
-        CRecordReadResult result = ReadInto(bytes, read, true);
+        CRecordReadResult result = ReadInto(ChainBytes(depth), read, true);
         EXPECT_EQ(result, depth <= kRecordMaxDepth ? kRecordReadComplete : kRecordReadDamaged)
             << depth;
         EXPECT_EQ(Depth(read), std::min(depth, kRecordMaxDepth)) << depth;
@@ -240,29 +263,25 @@ TEST_F(RecordReader, RecordsNestedDeeperThanTheBoundAreDamage)
     }
 }
 
+// Read into a record that is not the top of its tree, the bound counts from the tree's top:
+// what does not fit there is not taken.
+TEST_F(RecordReader, RecordsThatWouldMakeTheTreeTooDeepAreNotTaken)
+{
+    CRecord* top = New(kFamilyYUND, kKindCMAR);
+    CRecord* inner = New(kFamilyYUND, kKindCMAR);
+    Append(top, 5, inner);
+    EXPECT_EQ(ReadInto(ChainBytes(kRecordMaxDepth - 1), inner, true), kRecordReadComplete);
+    EXPECT_EQ(Depth(top), kRecordMaxDepth);
+    EXPECT_EQ(ReadInto(ChainBytes(kRecordMaxDepth), inner, true), kRecordReadDamaged);
+    EXPECT_LE(Depth(top), kRecordMaxDepth);
+    DeleteRecord(top);
+}
+
 TEST_F(RecordReader, AHugelyDeepFileIsDamageNotAStackOverflow)
 {
-    // 200000 levels of {'YUND' 'CMAR' {'UDAR' 'uary' ...}} built from the outside in; about
-    // 5 MB, each level 24 bytes of headers.
-    constexpr u32 kLevels = 200000;
-    constexpr u32 kLevelBytes = 24;
-    const u32 innermost = 12; // 'YUND' length 'CMAR'
-    Bytes bytes;
-    bytes.reserve(size_t(kLevels) * kLevelBytes + innermost);
-    for (u32 level = 0; level < kLevels; ++level) {
-        u32 below = (kLevels - level - 1) * kLevelBytes + innermost;
-        PutU32(bytes, kFamilyYUND);
-        PutU32(bytes, 4 + 8 + 4 + below);
-        PutU32(bytes, kKindCMAR);
-        PutU32(bytes, kChunkList);
-        PutU32(bytes, 4 + below);
-        PutU32(bytes, FourCC("uary"));
-    }
-    PutU32(bytes, kFamilyYUND);
-    PutU32(bytes, 4);
-    PutU32(bytes, kKindCMAR);
+    // 200000 levels, about 5 MB.
     CRecord* read = New(kFamilyYUND, kKindCMAR);
-    EXPECT_EQ(ReadInto(bytes, read, true), kRecordReadDamaged);
+    EXPECT_EQ(ReadInto(ChainBytes(200000), read, true), kRecordReadDamaged);
     EXPECT_EQ(Depth(read), kRecordMaxDepth);
     DeleteRecord(read);
 }

@@ -198,6 +198,55 @@ TEST_F(RecordTest, OwnershipFollowsEveryHandOver)
                                  NewRecord(FindRecordClass(kFamilyYTVX, kKindPART))));
 }
 
+// A tree holds at most kRecordMaxDepth levels: an insertion, a replacement or a new
+// sub-record that would make it deeper is refused before any notice, whether the tree is
+// bound or detached; a record whose deep subtree went away fits again.
+TEST_F(RecordTest, NoEditMakesATreeDeeperThanTheBound)
+{
+    const u8 kItems = 5; // CMAR 'uary'
+    auto value = [] { return NewRecord(FindRecordClass(kFamilyYUND, kKindCMAR)); };
+    Holder holder(value());
+    std::vector<CRecord*> chain = {holder.Root()}; // chain[i] is at level i + 1
+    while (chain.size() < kRecordMaxDepth) {
+        ASSERT_TRUE(InsertListRecord(chain.back(), nullptr, kItems, 0, value()));
+        chain.push_back(GetListItem(chain.back(), kItems, 0));
+    }
+    EXPECT_EQ(RecordLevel(chain.back()), kRecordMaxDepth);
+    u32 changes = holder.ChangeCount();
+
+    EXPECT_FALSE(InsertListRecord(chain.back(), nullptr, kItems, 0, value()));
+    CRecord* two = value();
+    ASSERT_TRUE(InsertListRecord(two, nullptr, kItems, 0, value()));
+    EXPECT_FALSE(ReplaceListRecord(chain[kRecordMaxDepth - 2], kItems, 0, two));
+    CRecord* param = NewRecord(FindRecordClass(kFamilyYUND, kKindPRAM));
+    ASSERT_TRUE(InsertListRecord(chain[kRecordMaxDepth - 2], nullptr, kItems, 1, param));
+    EXPECT_EQ(ReplaceSubRecord(param, nullptr, kParamNested, NewParamsRecord()), nullptr);
+    EXPECT_EQ(GetSubRecord(param, kParamNested), nullptr);
+    EXPECT_EQ(holder.ChangeCount(), changes + 1) << "only the named value's insertion";
+
+    // Detached, the chain's top counts as level 1: one level more fits, two do not.
+    CRecord* detached = RemoveListRecord(chain[0], nullptr, kItems, 0);
+    ASSERT_EQ(detached, chain[1]);
+    ASSERT_TRUE(InsertListRecord(chain.back(), nullptr, kItems, 0, value()));
+    EXPECT_FALSE(InsertListRecord(GetListItem(chain.back(), kItems, 0), nullptr, kItems, 0,
+                                  value()));
+    EXPECT_TRUE(InsertListRecord(GetListItem(chain.back(), kItems, 0), nullptr, kItems, 0,
+                                 nullptr))
+        << "a null item takes no level";
+
+    // Cut short, the chain fits under a few more levels again.
+    DeleteListRecord(chain[8], nullptr, kItems, 0);
+    CRecord* deep = value();
+    for (u32 i = 0; i < 40; ++i) {
+        CRecord* top = value();
+        ASSERT_TRUE(InsertListRecord(top, nullptr, kItems, 0, deep));
+        deep = top;
+    }
+    EXPECT_TRUE(InsertListRecord(chain[8], nullptr, kItems, 0, deep));
+    EXPECT_TRUE(InsertListRecord(holder.Root(), nullptr, kItems, 0, detached));
+    EXPECT_EQ(RecordLevel(GetListItem(chain[8], kItems, 0)), 10u);
+}
+
 TEST_F(RecordTest, ValuesOfTheWrongKindReadAsZero)
 {
     CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));

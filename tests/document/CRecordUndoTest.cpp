@@ -3,34 +3,20 @@
 
 #include "RecordTestSupport.h"
 
+#include "tests/support/SetBuilder.h"
+
 #include <gtest/gtest.h>
 
 using namespace rectest;
+using testset::New;
 
 namespace {
-
-CRecord* New(u32 family, u32 kind)
-{
-    return NewRecord(FindRecordClass(family, kind));
-}
 
 // A part with a position, two inputs, a parameter list with one value, and editing state.
 CRecord* NewPart(u32 id, const char* memo)
 {
-    CRecord* part = New(kFamilyYTVX, kKindPART);
-    SetU32Field(part, nullptr, kPartId, id, false);
-    SetU32Field(part, nullptr, kPartType, FourCC("VCO0"), false);
-    SetStringField(part, nullptr, kPartMemo, LStr(memo), false);
-    const i32 position[] = {10, 20};
-    SetArrayField(part, nullptr, kPartPosition, position, 2, false);
-    LStr inputs[] = {LStr("1k"), LStr("2")};
-    SetArrayField(part, nullptr, kPartInputs, inputs, 2, false);
-    CRecord* params = NewParamsRecord();
-    CRecord* param = New(kFamilyYUND, kKindPRAM);
-    SetStringField(param, nullptr, kParamName, LStr("ins"), false);
-    SetStringField(param, nullptr, kParamValue, LStr("2"), false);
-    InsertListRecord(params, nullptr, kParamsItems, 0, param);
-    SetSubRecord(part, nullptr, kPartParams, params);
+    CRecord* part = testset::Part(id, FourCC("VCO0"), memo, {10, 20}, {"1k", "2"},
+                                  testset::Params({testset::Param("ins", "2")}));
     SetU8Field(part, nullptr, kPartSelected, 1, false);
     SetU32Field(part, nullptr, kPartNumber, id + 1, false);
     return part;

@@ -4,8 +4,6 @@
 
 #include "UndoTestSupport.h"
 
-#include "framework/LResFile.h"
-#include "tests/framework/ResTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,18 @@ using rectest::NoticeLog;
 
 namespace {
 
-class UndoQTest : public UndoFixture {};
+class UndoQTest : public UndoFixture {
+protected:
+    // The newest step undoes to before, as the only step, and redoes to after.
+    void ExpectOneStep(const std::string& before, const std::string& after)
+    {
+        ASSERT_TRUE(mQueue.Undo());
+        EXPECT_EQ(Tree(), before);
+        EXPECT_FALSE(mQueue.CanUndo());
+        ASSERT_TRUE(mQueue.Redo());
+        EXPECT_EQ(Tree(), after);
+    }
+};
 
 // ---- Every edit replays from the file ------------------------------------------------------
 
@@ -183,6 +192,16 @@ TEST_F(UndoQTest, AnEditThatStoresTheCurrentValueRecordsNothing)
     EXPECT_FALSE(Ring().IsBusy());
 }
 
+// A drag over the values 1, 2, 2, 3: the repeated value keeps the merge open, so the drag
+// is one step.
+TEST_F(UndoQTest, AMergingRunThatRevisitsAValueIsOneStep)
+{
+    std::string before = Tree();
+    for (u32 value : {1u, 2u, 2u, 3u})
+        SetU32Field(Part(0), &mQueue, kPartType, value, true);
+    ExpectOneStep(before, Tree());
+}
+
 TEST_F(UndoQTest, AMergingEditAfterStoringTheSameValueDoesNotMergeIntoAnotherValuesRecord)
 {
     std::string s0 = Tree();
@@ -257,13 +276,7 @@ TEST_F(UndoQTest, NestedGroupsAndStructuralEditsInsideThemAreOneStep)
         }
         DeleteListRecord(mSet, &mQueue, kSetParts, 1);
     }
-    std::string after = Tree();
-
-    ASSERT_TRUE(mQueue.Undo());
-    EXPECT_EQ(Tree(), before);
-    EXPECT_FALSE(mQueue.CanUndo());
-    ASSERT_TRUE(mQueue.Redo());
-    EXPECT_EQ(Tree(), after);
+    ExpectOneStep(before, Tree());
 }
 
 TEST_F(UndoQTest, EditsMadeWhileAReplayRunsRecordNothing)
@@ -523,24 +536,14 @@ TEST_F(SmallRingTest, ARecordLargerThanTheRingIsKeptAloneAndReplaysWhole)
 
 // ---- Menu texts ----------------------------------------------------------------------------
 
-class UndoTextTest : public ResFileFixture {
-protected:
-    void SetUp() override
-    {
-        RegisterDocumentRecordClasses();
-        ASSERT_EQ(OpenTestResFile(kAppResFile,
-                                  {{"CST#", 128, "CUNDOQ",
-                                    StrListBytes({"Undo", "Redo", "Undo %0", "Redo %0"})}}),
-                  kResFileOk);
-    }
-};
+class UndoTextTest : public rectest::RecordFixture {};
 
 TEST_F(UndoTextTest, TheTextsNameTheNewestRecordOrArePlain)
 {
-    LResFile strings(kAppResFile);
     Holder holder(NewDsgnRecord());
     CRecord* set = GetSubRecord(holder.Root(), kDsgnSet);
-    CUndoQ queue(CUndoQ::kDefaultCapacity, &strings);
+    CUndoQ queue(CUndoQ::kDefaultCapacity,
+                 {LStr("Undo"), LStr("Redo"), LStr("Undo %0"), LStr("Redo %0")});
     EXPECT_STREQ(queue.UndoText().CStr(), "Undo");
     EXPECT_STREQ(queue.RedoText().CStr(), "Redo");
 

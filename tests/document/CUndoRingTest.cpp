@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace undotest;
 namespace fs = std::filesystem;
@@ -171,6 +173,97 @@ TEST_F(UndoRingTest, ATreeSnapshotOfAnUnregisteredClassIsNotRebuilt)
     EXPECT_EQ(Tree(), undone);
 }
 
+// A record whose context id was changed to that of a context of another kind (here the
+// queue itself, the context of a composite step) is refused: its replay would take the queue
+// for the edited tree's holder.
+TEST_F(UndoRingTest, AContextOfAnotherKindThanTheReplayReadsIsRefused)
+{
+    AssignByStream(&mQueue, Params(0), "ai", "1");
+    u32 stepContext = Newest().mContextId;
+    SetU32Field(Part(0), &mQueue, kPartType, 5, false);
+    CUndoRecordInfo edit = Newest();
+    ASSERT_NE(edit.mContextId, stepContext);
+    std::string edited = Tree();
+    WriteU32At(edit.mStart + kUndoAtContext, stepContext);
+
+    EXPECT_FALSE(mQueue.Undo());
+    EXPECT_EQ(Tree(), edited);
+}
+
+// Small records under many holders: each holder is a context of its own.
+class ContextTableTest : public rectest::RecordFixture {
+protected:
+    explicit ContextTableTest(u64 capacity = CUndoQ::kDefaultCapacity) : mQueue(capacity) {}
+
+    // A value edit under holder i, made first when missing.
+    void Edit(u32 i, u32 value)
+    {
+        while (mHolders.size() <= i)
+            mHolders.push_back(
+                std::make_unique<Holder>(NewRecord(FindRecordClass(kFamilyYUND, kKindCMUI))));
+        SetU32Field(mHolders[i]->Root(), &mQueue, 0, value, false);
+    }
+    u32 Value(u32 i) const { return GetU32Field(mHolders[i]->Root(), 0); }
+
+    std::vector<std::unique_ptr<Holder>> mHolders;
+    CUndoQ mQueue; // after the holders, so gone before them
+};
+
+class SmallContextRingTest : public ContextTableTest {
+protected:
+    SmallContextRingTest() : ContextTableTest(4096) {}
+};
+
+// The ring keeps a few dozen of these records; the contexts of the records it gave up are
+// free again, so that edits under ever new holders stay undoable.
+TEST_F(SmallContextRingTest, ContextsOfRecordsGivenUpAreFreedForNewOnes)
+{
+    const u32 holders = CUndoRing::kContextLimit + 100;
+    for (u32 i = 0; i < holders; ++i)
+        Edit(i, i + 1);
+    for (u32 i = holders; i-- > holders - 10;) {
+        ASSERT_TRUE(mQueue.Undo()) << "holder " << i;
+        EXPECT_EQ(Value(i), 0u) << "holder " << i;
+    }
+    ASSERT_TRUE(mQueue.Redo());
+    EXPECT_EQ(Value(holders - 10), holders - 9);
+}
+
+// Contexts named only by the records of a group still being written stay taken while the
+// table frees others for the group's later edits.
+TEST_F(SmallContextRingTest, ContextsInsideAnOpenGroupStayTaken)
+{
+    const u32 old = CUndoRing::kContextLimit, inside = 200;
+    for (u32 i = 0; i < old; ++i)
+        Edit(i, 1); // fills the table; the ring keeps only the newest few of these
+    {
+        CUndoGroup group(&mQueue, LStr("Many"));
+        for (u32 i = old; i < old + inside; ++i)
+            Edit(i, 2);
+    }
+    ASSERT_TRUE(mQueue.Undo());
+    for (u32 i = old; i < old + inside; ++i)
+        ASSERT_EQ(Value(i), 0u) << "holder " << i;
+    EXPECT_EQ(Value(old - 1), 1u);
+}
+
+// With every entry named by a record the table is full; emptying the queue empties it.
+TEST_F(ContextTableTest, ResetQueueEmptiesTheContextTable)
+{
+    for (u32 i = 0; i < CUndoRing::kContextLimit; ++i)
+        Edit(i, 1);
+    EXPECT_EQ(mQueue.Ring().ContextCount(), CUndoRing::kContextLimit);
+    Edit(CUndoRing::kContextLimit, 1);
+    EXPECT_EQ(Value(CUndoRing::kContextLimit), 1u) << "the edit happens unrecorded";
+
+    CUndoStrm reset;
+    reset.ResetQueue(&mQueue);
+    EXPECT_EQ(mQueue.Ring().ContextCount(), 0u);
+    Edit(CUndoRing::kContextLimit + 1, 7);
+    ASSERT_TRUE(mQueue.Undo());
+    EXPECT_EQ(Value(CUndoRing::kContextLimit + 1), 0u);
+}
+
 // ---- The file ------------------------------------------------------------------------------
 
 std::string PathOf(const CUndoQ& queue)
@@ -215,7 +308,8 @@ TEST(UndoRingFileTest, ANameThatIsTakenIsNeverOpened)
 {
     // Links under every name the next two seconds would give, all to one file outside.
     fs::path folder = VolumeUrlToPosixPath(UserTempFolderUrl().CStr()).CStr();
-    fs::path victim = fs::path(testing::TempDir()) / "undo-ring-victim";
+    // In the test's own private folder, so that parallel runs never share it.
+    fs::path victim = folder / "undo-ring-victim";
     { std::ofstream(victim).put('v'); }
     std::set<std::string> planted;
     LTicks now = GetTicks();

@@ -5,7 +5,12 @@
 #include "document/ParamTable.h"
 #include "document/Params.h"
 
+#include "PrefTestSupport.h"
 #include "SetTestSupport.h"
+
+#include "document/CPrefRecords.h"
+#include "document/CRecordReader.h"
+#include "document/PrefBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +203,82 @@ TEST_F(ParamTableTest, CellsOutsideTheTableAreNeitherFoundNorSet)
     EXPECT_EQ(cols, 0u);
     EXPECT_EQ(rows, 0u);
     EXPECT_EQ(GetListCount(empty, kParamTableCells), 0u);
+}
+
+// Counts the notices of a table's shown column count. Should they run past any bound, it
+// gives the table the count shown so far, which ends them, so that the test fails instead of
+// hanging.
+struct ShownColsCounter {
+    explicit ShownColsCounter(CRecordRoot* holder) : mHolder(holder)
+    {
+        mHolder->AddListener(this, &ShownColsCounter::OnChange);
+    }
+    ~ShownColsCounter() { mHolder->RemoveListener(this, &ShownColsCounter::OnChange); }
+    static void OnChange(void* self, CRecordChange* change)
+    {
+        auto* counter = static_cast<ShownColsCounter*>(self);
+        if (change->mField != kParamTableShownCols || !IsParamsTable(change->mRecord))
+            return;
+        if (++counter->mNotices == 10 * kParamTableMaxCols) {
+            u32 shown = GetU32Field(change->mRecord, kParamTableShownCols);
+            SetU32Field(change->mRecord, nullptr, kParamTableCols, shown, false);
+        }
+    }
+    static bool IsParamsTable(const CRecord* r)
+    {
+        return r && r->mClass->Family() == kFamilyYUND && r->mClass->Kind() == kKindPRMT;
+    }
+
+    CRecordRoot* mHolder; // not owned
+    u32 mNotices = 0;
+};
+
+// A column count that only a damaged file or store holds: the table's listeners see the shown
+// count step up to what a table shows and no further, from a file read into a tree that
+// already holds the table and from the preference store alike.
+TEST(ParamTableReadTest, AHugeColumnCountStepsNoFurtherThanATableShows)
+{
+    RegisterDocumentRecordClasses();
+    constexpr u32 kHuge = 0xFFFFFFFFu;
+    auto tableOf = [](CRecord* part) { return GetSubRecord(part, kPartParams); };
+    auto newPart = [] {
+        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
+        SetSubRecord(part, nullptr, kPartParams,
+                     NewRecord(FindRecordClass(kFamilyYUND, kKindPRMT)));
+        return part;
+    };
+    CRecord* fileSet = NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS));
+    InsertListRecord(fileSet, nullptr, kSetParts, 0, newPart());
+    SetU32Field(tableOf(GetListItem(fileSet, kSetParts, 0)), nullptr, kParamTableCols, kHuge,
+                false);
+    chunktest::Bytes file = chunktest::WriteBytes(fileSet);
+    DeleteRecord(fileSet);
+
+    rectest::Holder document(NewDsgnRecord());
+    CRecord* set = GetSubRecord(document.Root(), kDsgnSet);
+    InsertListRecord(set, nullptr, kSetParts, 0, newPart());
+    CRecord* table = tableOf(GetListItem(set, kSetParts, 0));
+    {
+        ShownColsCounter counter(&document);
+        chunktest::MemStream stream(file);
+        EXPECT_EQ(ReadRecordInto(stream, set, false), kRecordReadComplete);
+        EXPECT_EQ(counter.mNotices, kParamTableMaxCols);
+    }
+    EXPECT_EQ(tableOf(GetListItem(set, kSetParts, 0)), table) << "read into the same table";
+    EXPECT_EQ(GetU32Field(table, kParamTableCols), kHuge);
+    EXPECT_EQ(GetU32Field(table, kParamTableShownCols), kParamTableMaxCols);
+
+    rectest::Holder prefs(NewPrefRecord());
+    preftest::MemoryStore store;
+    {
+        LPropNode keys(store.Root(), "mnky");
+        keys.SetString("cols", "4294967295 ");
+    }
+    ShownColsCounter counter(&prefs);
+    LCFDictPrefs reader(store.Dict(), kPrefsReadOnly);
+    ImportRecordFromPrefs(reader, prefs.Root());
+    EXPECT_EQ(counter.mNotices, kParamTableMaxCols);
+    EXPECT_EQ(GetU32Field(GetSubRecord(prefs.Root(), kPrefMenuKeys), kParamTableCols), kHuge);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "document/Params.h"
 #include "document/SetEditing.h"
 
+#include "RecordChunkTestSupport.h"
 #include "SetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,30 @@ private:
 
     CRecordRoot* mHolder; // not owned
 };
+
+// Named values nest only as deep as a set file can hold them: whatever nesting is made is
+// written and read back whole.
+TEST_F(ParamsTest, NamedValuesNestOnlyAsDeepAsAFileCanHold)
+{
+    CRecord* list = mParams; // level 4: the document, the set, the part, its parameters
+    u32 nested = 0;
+    for (u32 i = 0; i < 40; ++i) {
+        CRecord* inner = GetOrAddParamRec(list, &mQueue, "deeper");
+        if (!inner)
+            break;
+        SetParam(inner, &mQueue, "level", LStr(std::to_string(i).c_str()));
+        list = inner;
+        ++nested;
+    }
+    // Lists at levels 6, 8, ..., 62, whose named values lie at 63.
+    EXPECT_EQ(nested, (kRecordMaxDepth - 5) / 2);
+    EXPECT_EQ(RecordLevel(GetListItem(list, kParamsItems, 0)), kRecordMaxDepth - 1);
+
+    rectest::Holder again(NewDsgnRecord());
+    ASSERT_EQ(chunktest::ReadRoot(chunktest::WriteBytes(mHolder.Root()), again),
+              kRecordReadComplete);
+    EXPECT_EQ(rectest::Dump(again.Root()), rectest::Dump(mHolder.Root()));
+}
 
 TEST_F(ParamsTest, ChangeNoticesDecodeToTheirKeyOwnerAndPath)
 {

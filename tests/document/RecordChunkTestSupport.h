@@ -6,6 +6,8 @@
 
 #include "RecordTestSupport.h"
 
+#include "tests/support/SetBuilder.h"
+
 #include "document/CRecordReader.h"
 #include "document/LChunkWriter.h"
 #include "document/RecordChunkTags.h"
@@ -85,131 +87,26 @@ protected:
 
 // ---- Building records -----------------------------------------------------------------------
 
-inline CRecord* New(u32 family, u32 kind)
-{
-    CRecord* record = NewRecord(FindRecordClass(family, kind));
-    EXPECT_NE(record, nullptr);
-    return record;
-}
-
-inline void Append(CRecord* list, u8 field, CRecord* item)
-{
-    EXPECT_TRUE(InsertListRecord(list, nullptr, field, GetListCount(list, field), item));
-}
-
-inline void SetI32s(CRecord* r, u8 field, std::vector<i32> values)
-{
-    SetArrayField(r, nullptr, field, values.data(), u32(values.size()), false);
-}
-
-inline void SetU32s(CRecord* r, u8 field, std::vector<u32> values)
-{
-    SetArrayField(r, nullptr, field, values.data(), u32(values.size()), false);
-}
-
-inline void SetU8s(CRecord* r, u8 field, std::vector<u8> values)
-{
-    SetArrayField(r, nullptr, field, values.data(), u32(values.size()), false);
-}
-
-inline void SetFloats(CRecord* r, u8 field, std::vector<f32> values)
-{
-    SetArrayField(r, nullptr, field, values.data(), u32(values.size()), false);
-}
-
-inline void SetTexts(CRecord* r, u8 field, std::vector<const char*> texts)
-{
-    std::vector<LStr> values;
-    for (const char* t : texts)
-        values.emplace_back(t);
-    SetArrayField(r, nullptr, field, values.data(), u32(values.size()), false);
-}
-
-inline void SetText(CRecord* r, u8 field, const char* text)
-{
-    SetStringField(r, nullptr, field, LStr(text), false);
-}
-
-// A named value, with an optional nested parameter list (taken over).
-inline CRecord* Param(const char* name, const char* value, CRecord* nested = nullptr)
-{
-    CRecord* p = New(kFamilyYUND, kKindPRAM);
-    SetText(p, kParamName, name);
-    SetText(p, kParamValue, value);
-    if (nested)
-        SetSubRecord(p, nullptr, kParamNested, nested);
-    return p;
-}
-
-inline CRecord* Params(std::vector<CRecord*> items)
-{
-    CRecord* list = New(kFamilyYUND, kKindPRMS);
-    for (CRecord* item : items)
-        Append(list, kParamsItems, item);
-    return list;
-}
+using testset::Append;
+using testset::IoUnit;
+using testset::New;
+using testset::Param;
+using testset::Params;
+using testset::Part;
+using testset::Program;
+using testset::SetFloats;
+using testset::SetI32s;
+using testset::SetText;
+using testset::SetTexts;
+using testset::SetU32s;
+using testset::SetU8s;
+using testset::SwitchGroup;
+using testset::Wire;
 
 // An IO assignment as the parameter records keep it.
 inline CRecord* Assign(const char* key, const char* ty, const char* un, const char* od)
 {
     return Param(key, "", Params({Param("ty", ty), Param("un", un), Param("od", od)}));
-}
-
-inline CRecord* Part(u32 id, const char* type, const char* memo, std::vector<i32> position,
-                     std::vector<const char*> inputs, CRecord* params)
-{
-    CRecord* p = New(kFamilyYTVX, kKindPART);
-    SetU32Field(p, nullptr, kPartId, id, false);
-    SetU32Field(p, nullptr, kPartType, StringToFourCC(type), false);
-    SetText(p, kPartMemo, memo);
-    SetI32s(p, kPartPosition, position);
-    SetTexts(p, kPartInputs, inputs);
-    if (params)
-        SetSubRecord(p, nullptr, kPartParams, params);
-    return p;
-}
-
-inline CRecord* Wire(u32 src, u32 dst, u8 output, u8 input, std::vector<i32> route)
-{
-    CRecord* c = New(kFamilyYTVX, kKindCONN);
-    SetU32Field(c, nullptr, kConnSrcPart, src, false);
-    SetU32Field(c, nullptr, kConnDstPart, dst, false);
-    SetU8Field(c, nullptr, kConnSrcOutput, output, false);
-    SetU8Field(c, nullptr, kConnDstInput, input, false);
-    SetI32s(c, kConnRoute, route);
-    return c;
-}
-
-inline CRecord* IoUnit(u32 di, u32 ai, u32 dout)
-{
-    CRecord* u = New(kFamilyYTVX, kKindIOUN);
-    SetU32Field(u, nullptr, kIoUnitDigitalIns, di, false);
-    SetU32Field(u, nullptr, kIoUnitAnalogIns, ai, false);
-    SetU32Field(u, nullptr, kIoUnitDigitalOuts, dout, false);
-    return u;
-}
-
-inline CRecord* SwitchGroup(const char* memo, u8 exclusive, u8 allOff, std::vector<u32> parts)
-{
-    CRecord* g = New(kFamilyYTVX, kKindSWGP);
-    SetText(g, kSwitchGroupMemo, memo);
-    SetU8Field(g, nullptr, kSwitchGroupExclusive, exclusive, false);
-    SetU8Field(g, nullptr, kSwitchGroupAllOff, allOff, false);
-    SetU32s(g, kSwitchGroupParts, parts);
-    return g;
-}
-
-inline CRecord* Program(const char* name, std::vector<std::pair<u32, u32>> values)
-{
-    CRecord* p = New(kFamilyYTVX, kKindPROG);
-    SetText(p, kProgName, name);
-    for (auto [part, value] : values) {
-        CRecord* v = New(kFamilyYTVX, kKindPRPR);
-        SetU32Field(v, nullptr, kProgValuePart, part, false);
-        SetU32Field(v, nullptr, kProgValueValue, value, false);
-        Append(p, kProgValues, v);
-    }
-    return p;
 }
 
 template <class T>
@@ -262,17 +159,17 @@ inline CRecord* BuildGoldenSet()
     SetU8Field(config, nullptr, kConfigPtrx, 10, false);
 
     Append(set, kSetParts,
-           Part(100000001, "VCO0",
+           Part(100000001, FourCC("VCO0"),
                 "Lead osc\r\nsecond line\rthird \xE2\x80\x94 \xC3\xA9 \xC3\xBC \xE9\x9F\xB3",
                 {std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()},
                 {"440", "10k", "4.7u", "1M", "-2.2m", ""},
                 Params({Param("ins", "2"), Param("crv", "0.25"), Assign("ai", "1", "0", "3")})));
-    Append(set, kSetParts, Part(2, "LPF0", "", {-15, -32768}, {"1.5k", "100n"}, nullptr));
+    Append(set, kSetParts, Part(2, FourCC("LPF0"), "", {-15, -32768}, {"1.5k", "100n"}, nullptr));
     Append(set, kSetParts,
-           Part(3, "FNS0", "PROG_BANK0", {0, 0}, {},
+           Part(3, FourCC("FNS0"), "PROG_BANK0", {0, 0}, {},
                 Params({Param("fnus", "1346847307"), Assign("di", "2", "0", "5"),
                         Assign("do", "3", "1", "5")})));
-    Append(set, kSetParts, Part(4, "OUT0", "Out", {}, {}, Params({})));
+    Append(set, kSetParts, Part(4, FourCC("OUT0"), "Out", {}, {}, Params({})));
     CRecord* values = New(kFamilyYUND, kKindCMAR);
     SetI32s(values, 0, {-1, 0, std::numeric_limits<i32>::max()});
     SetU32s(values, 1, {0xFFFFFFFFu, 1});
@@ -289,14 +186,14 @@ inline CRecord* BuildGoldenSet()
     CRecord* inner = New(kFamilyYUND, kKindCMAR);
     SetU8s(inner, 2, {9});
     Append(values, 5, inner);
-    CRecord* keyboard = Part(5, "KBD0", "Values", {12, 34}, {}, values);
+    CRecord* keyboard = Part(5, FourCC("KBD0"), "Values", {12, 34}, {}, values);
     SetU8Field(keyboard, nullptr, kPartSelected, 1, false);
     SetU32Field(keyboard, nullptr, kPartNumber, 3, false);
     Append(set, kSetParts, keyboard);
 
-    Append(set, kSetConnections, Wire(100000001, 2, 0, 1, {-30, 0, 45}));
-    Append(set, kSetConnections, Wire(2, 4, 0, 0, {}));
-    Append(set, kSetConnections, Wire(3, 100000001, 1, 2, {0, 0, 0}));
+    Append(set, kSetConnections, Wire(100000001, 0, 2, 1, {-30, 0, 45}));
+    Append(set, kSetConnections, Wire(2, 0, 4, 0, {}));
+    Append(set, kSetConnections, Wire(3, 1, 100000001, 2, {0, 0, 0}));
     Append(set, kSetIoUnits, IoUnit(8, 4, 8));
     Append(set, kSetIoUnits, IoUnit(0, 0, 0));
     Append(set, kSetSwitchGroups, SwitchGroup("Gr", 1, 0, {100000001, 3}));
@@ -434,6 +331,29 @@ inline size_t FindChunk(const Bytes& bytes, u32 tag, u32 lead)
     }
     ADD_FAILURE() << "no such chunk";
     return 0;
+}
+
+// The bytes of a chain of depth 'YUND' 'CMAR' records, each the only item of its parent's
+// 'uary' list, built from the outside in (a tree that deep cannot be made in memory).
+inline Bytes ChainBytes(u32 depth)
+{
+    constexpr u32 kLevelBytes = 24; // 'YUND' length 'CMAR' 'UDAR' length 'uary'
+    constexpr u32 kInnermost = 12;  // 'YUND' length 'CMAR'
+    Bytes bytes;
+    bytes.reserve(size_t(depth) * kLevelBytes);
+    for (u32 level = 1; level < depth; ++level) {
+        u32 below = (depth - level - 1) * kLevelBytes + kInnermost;
+        PutU32(bytes, kFamilyYUND);
+        PutU32(bytes, 4 + 8 + 4 + below);
+        PutU32(bytes, kKindCMAR);
+        PutU32(bytes, kChunkList);
+        PutU32(bytes, 4 + below);
+        PutU32(bytes, FourCC("uary"));
+    }
+    PutU32(bytes, kFamilyYUND);
+    PutU32(bytes, 4);
+    PutU32(bytes, kKindCMAR);
+    return bytes;
 }
 
 // ---- A chunk tree for editing files ----------------------------------------------------------

@@ -72,7 +72,7 @@ TEST_F(RecordChunkWriter, StringsAreWrittenWithEveryCrAndCrLfAsOneLf)
 
 TEST_F(RecordChunkWriter, PartIsWrittenWithItsValuesAndPositionOnly)
 {
-    CRecord* part = Part(5, "VCO0", "a\r\nb", {10, 20}, {}, nullptr);
+    CRecord* part = Part(5, FourCC("VCO0"), "a\r\nb", {10, 20}, {}, nullptr);
     SetU8Field(part, nullptr, kPartSelected, 1, false); // unnamed: not saved
     Bytes expected = Chunk(
         kFamilyYTVX,

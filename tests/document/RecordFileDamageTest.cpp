@@ -157,8 +157,7 @@ const std::vector<Mutation>& Mutations()
          [](const CRecordRoot& h) {
              EXPECT_EQ(GetSubRecord(PartAt(h, 0), kPartParams), nullptr);
          }},
-        // The holder's chooser gives a fixed-class list its declared class, whatever the file
-        // says: the item becomes a part with the defaults.
+        // A fixed-class list takes records of its own class only, whatever the chooser says.
         {"a record of an unknown class in the part list",
          [](const Bytes& g) {
              return EditTree(g, [](ChunkNode& top) {
@@ -170,9 +169,8 @@ const std::vector<Mutation>& Mutations()
          },
          kRecordReadComplete,
          [](const CRecordRoot& h) {
-             ASSERT_EQ(PartCount(h), 6u);
-             EXPECT_EQ(GetU32Field(PartAt(h, 0), kPartId), 0u);
-             EXPECT_EQ(GetU32Field(PartAt(h, 1), kPartId), 100000001u);
+             ASSERT_EQ(PartCount(h), 5u);
+             EXPECT_EQ(GetU32Field(PartAt(h, 0), kPartId), 100000001u);
          }},
         {"fewer values than fields",
          [](const Bytes& g) {

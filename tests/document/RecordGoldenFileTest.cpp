@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -128,6 +129,53 @@ TEST_F(GoldenFile, EveryRecordClassItNamesIsRegistered)
     // The null item is the only record whose class is not found (it becomes a null item).
     std::set<std::pair<u32, u32>> nullOnly = {{kFamilyYUND, kKindNullRecord}};
     EXPECT_EQ(holder.mMissing, nullOnly);
+}
+
+// Where an unknown chunk can stand among the children of a chunk: the path of child indexes
+// from the top chunk to a container, and the position among its children.
+struct Place {
+    std::vector<size_t> mPath;
+    size_t mAt;
+};
+
+void CollectPlaces(const ChunkNode& node, std::vector<size_t>& path, std::vector<Place>& out)
+{
+    if (!ChunkNode::IsContainer(node.mTag))
+        return;
+    for (size_t at = 0; at <= node.mKids.size(); ++at)
+        out.push_back({path, at});
+    for (size_t i = 0; i < node.mKids.size(); ++i) {
+        path.push_back(i);
+        CollectPlaces(node.mKids[i], path, out);
+        path.pop_back();
+    }
+}
+
+// An unknown chunk anywhere among the children of a record, a list or a sub-record is
+// skipped: the file loads complete and as if the chunk were not there.
+TEST_F(GoldenFile, AnUnknownChunkAtAnyChildPositionIsSkipped)
+{
+    const Bytes golden = GoldenBytes();
+    const ChunkNode top = ChunkNode::Parse(golden);
+    std::vector<Place> places;
+    std::vector<size_t> path;
+    CollectPlaces(top, path, places);
+    ASSERT_GT(places.size(), 100u);
+    // Odd length (a pad byte), starting with a kind so that it looks like a record's body.
+    const ChunkNode unknown = Plain(FourCC("XXXX"), Cat({Text("PART"), Bytes{1, 2, 3}}));
+    for (const Place& place : places) {
+        ChunkNode edited = top;
+        ChunkNode* container = &edited;
+        for (size_t i : place.mPath)
+            container = &container->mKids[i];
+        container->mKids.insert(container->mKids.begin() + std::ptrdiff_t(place.mAt), unknown);
+        std::string where = Kind(container->mTag) + " " + Kind(container->Lead()) + " child " +
+                            std::to_string(place.mAt);
+
+        Holder holder(NewDsgnRecord());
+        ASSERT_EQ(ReadRoot(edited.Write(), holder), kRecordReadComplete) << where;
+        ASSERT_EQ(WriteBytes(holder.Root()), golden) << where;
+    }
 }
 
 TEST_F(GoldenFile, ReadBackHoldsTheSavedValues)

@@ -1,5 +1,9 @@
-// Every record class of the system is registered with its fields exactly as the file format
-// needs them, and a new record of each holds the defaults.
+// Every record class of the system is registered once, and a new record of each holds the
+// defaults. The fields of the classes that a set file holds (codes, kinds, order, element
+// types, classes, the any-class and optional flags) are checked by the golden set file
+// (RecordGoldenFileTest) and walked by set_file_walk.py; here are the classes the golden
+// file does not hold, field by field, and the facts about the others that no file shows:
+// which of their fields are quiet.
 
 #include "RecordTestSupport.h"
 
@@ -8,13 +12,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace rectest;
 
 namespace {
 
 constexpr u8 Q = kFieldQuiet;
-constexpr u8 A = kFieldAnyClass;
 constexpr u8 O = kFieldOptional;
 
 u32 Code(const char* text)
@@ -25,9 +29,9 @@ u32 Code(const char* text)
            u32(u8(text[3]));
 }
 
-// One row per field, copied from the schema tables: class, index, code ("-" unnamed), kind,
-// flags, decimals, then for arrays the element type, for sub-records and lists the declared
-// class ("family/kind", kind 0 written "0"), and the default of scalars and strings.
+// One row per field of the classes no golden set file holds: class, index, code ("-"
+// unnamed), kind, flags, decimals, then for arrays the element type, for sub-records and lists
+// the declared class ("family/kind"), and the default of scalars and strings.
 struct FieldRow {
     const char* mClass;
     u8 mIndex;
@@ -40,21 +44,6 @@ struct FieldRow {
 };
 
 const FieldRow kFields[] = {
-    {"YUND/CMSI", 0, "valu", kFieldI32, Q, 0, "", "0"},
-    {"YUND/CMUI", 0, "valu", kFieldU32, Q, 0, "", "0"},
-    {"YUND/CMUC", 0, "valu", kFieldU8, Q, 0, "", "0"},
-    {"YUND/CMRL", 0, "valu", kFieldFloat, Q, 1, "", "0"},
-    {"YUND/CMST", 0, "valu", kFieldString, Q, 0, "", ""},
-    {"YUND/CMAR", 0, "inta", kFieldArray, Q, 0, "i32", ""},
-    {"YUND/CMAR", 1, "uina", kFieldArray, Q, 0, "u32", ""},
-    {"YUND/CMAR", 2, "ucha", kFieldArray, Q, 0, "u8", ""},
-    {"YUND/CMAR", 3, "rela", kFieldArray, Q, 1, "float", ""},
-    {"YUND/CMAR", 4, "stra", kFieldArray, Q, 0, "string", ""},
-    {"YUND/CMAR", 5, "uary", kFieldList, Q | A | O, 0, "0/0", ""},
-    {"YUND/PRAM", 0, "i   ", kFieldString, Q, 0, "", ""},
-    {"YUND/PRAM", 1, "v   ", kFieldString, 0, 0, "", ""},
-    {"YUND/PRAM", 2, "prms", kFieldRecord, Q | O, 0, "YUND/PRMS", ""},
-    {"YUND/PRMS", 0, "prms", kFieldList, 0, 0, "YUND/PRAM", ""},
     {"YUND/PRMT", 0, "cols", kFieldU32, 0, 0, "", "0"},
     {"YUND/PRMT", 1, "elms", kFieldList, 0, 0, "YUND/PRMS", ""},
     {"YUND/PRMT", 2, "-", kFieldU32, 0, 0, "", "0"},
@@ -62,41 +51,6 @@ const FieldRow kFields[] = {
     {"YUND/PRMT", 4, "-", kFieldU32, Q, 0, "", "0"},
     {"YUND/PRMT", 5, "-", kFieldU32, 0, 0, "", "0"},
     {"YUND/PRMT", 6, "-", kFieldU8, Q, 0, "", "0"},
-    {"YTVX/TVXS", 0, "cnfg", kFieldRecord, 0, 0, "YTVX/CNFG", ""},
-    {"YTVX/TVXS", 1, "prts", kFieldList, 0, 0, "YTVX/PART", ""},
-    {"YTVX/TVXS", 2, "cons", kFieldList, 0, 0, "YTVX/CONN", ""},
-    {"YTVX/TVXS", 3, "ious", kFieldList, 0, 0, "YTVX/IOUN", ""},
-    {"YTVX/TVXS", 4, "swgs", kFieldList, 0, 0, "YTVX/SWGP", ""},
-    {"YTVX/TVXS", 5, "misc", kFieldRecord, 0, 0, "YUND/PRMS", ""},
-    {"YTVX/CNFG", 0, "crds", kFieldU8, 0, 0, "", "2"},
-    {"YTVX/CNFG", 1, "ptrx", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/PART", 0, "ptid", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/PART", 1, "ptty", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/PART", 2, "memo", kFieldString, 0, 0, "", ""},
-    {"YTVX/PART", 3, "ptps", kFieldArray, 0, 0, "i32", ""},
-    {"YTVX/PART", 4, "invs", kFieldArray, 0, 0, "string", ""},
-    {"YTVX/PART", 5, "cnfg", kFieldRecord, A | O, 0, "YTVX/0", ""},
-    {"YTVX/PART", 6, "-", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/PART", 7, "-", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/CONN", 0, "srcp", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/CONN", 1, "dstp", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/CONN", 2, "srco", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/CONN", 3, "dsti", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/CONN", 4, "scps", kFieldArray, 0, 0, "i32", ""},
-    {"YTVX/IOUN", 0, "nmdi", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/IOUN", 1, "nmai", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/IOUN", 2, "nmdo", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/SWGP", 0, "memo", kFieldString, 0, 0, "", ""},
-    {"YTVX/SWGP", 1, "amlt", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/SWGP", 2, "aoff", kFieldU8, 0, 0, "", "0"},
-    {"YTVX/SWGP", 3, "pids", kFieldArray, 0, 0, "u32", ""},
-    {"YTVX/PRGS", 0, "prgs", kFieldList, 0, 0, "YTVX/PROG", ""},
-    {"YTVX/PROG", 0, "name", kFieldString, 0, 0, "", ""},
-    {"YTVX/PROG", 1, "prms", kFieldList, 0, 0, "YTVX/PRPR", ""},
-    {"YTVX/PRPR", 0, "ptid", kFieldU32, 0, 0, "", "0"},
-    {"YTVX/PRPR", 1, "valu", kFieldU32, 0, 0, "", "0"},
-    {"YTXS/DSGN", 0, "tvxs", kFieldRecord, 0, 0, "YTVX/TVXS", ""},
-    {"YTXS/DSGN", 1, "prgs", kFieldRecord, 0, 0, "YTVX/PRGS", ""},
     {"YTXS/PREF", 0, "Dlst", kFieldString, Q, 0, "", ""},
     {"YTXS/PREF", 1, "vwpf", kFieldRecord, Q, 0, "YUND/PRMS", ""},
     {"YTXS/PREF", 2, "mnky", kFieldRecord, Q, 0, "YUND/PRMT", ""},
@@ -123,6 +77,23 @@ const FieldRow kFields[] = {
 
 // Classes without fields have no rows.
 const char* const kFieldlessClasses[] = {"YTVX/STAT"};
+
+// The classes of the golden set file, with their field counts (unnamed fields included) and
+// their quiet fields.
+struct SavedClass {
+    const char* mClass;
+    u32 mFieldCount;
+    std::vector<u8> mQuiet;
+};
+
+const SavedClass kSavedClasses[] = {
+    {"YUND/CMSI", 1, {0}},    {"YUND/CMUI", 1, {0}},   {"YUND/CMUC", 1, {0}},
+    {"YUND/CMRL", 1, {0}},    {"YUND/CMST", 1, {0}},   {"YUND/CMAR", 6, {0, 1, 2, 3, 4, 5}},
+    {"YUND/PRAM", 3, {0, 2}}, {"YUND/PRMS", 1, {}},    {"YTVX/TVXS", 6, {}},
+    {"YTVX/CNFG", 2, {}},     {"YTVX/PART", 8, {}},    {"YTVX/CONN", 5, {}},
+    {"YTVX/IOUN", 3, {}},     {"YTVX/SWGP", 4, {}},    {"YTVX/PRGS", 1, {}},
+    {"YTVX/PROG", 2, {}},     {"YTVX/PRPR", 2, {}},    {"YTXS/DSGN", 2, {}},
+};
 
 // Splits "FAMI/KIND" ("0" for a zero code).
 void SplitClass(const std::string& text, u32* family, u32* kind)
@@ -159,6 +130,8 @@ TEST_F(RecordSchemasTest, EveryClassIsRegisteredOnceWithExactlyItsFields)
         ++fieldCounts[row.mClass];
     for (const char* name : kFieldlessClasses)
         fieldCounts[name] = 0;
+    for (const SavedClass& saved : kSavedClasses)
+        fieldCounts[saved.mClass] = saved.mFieldCount;
     ASSERT_EQ(fieldCounts.size(), 27u);
 
     std::set<const CRecordClass*> seen;
@@ -238,6 +211,20 @@ TEST_F(RecordSchemasTest, EveryFieldHasItsCodeKindFlagsAndDefault)
         DeleteRecord(record);
 }
 
+TEST_F(RecordSchemasTest, TheQuietFieldsOfTheSavedClasses)
+{
+    for (const SavedClass& saved : kSavedClasses) {
+        const CRecordClass* cls = ClassOf(saved.mClass);
+        ASSERT_NE(cls, nullptr) << saved.mClass;
+        std::vector<u8> quiet;
+        for (u32 i = 0; i < cls->FieldCount(); ++i) {
+            if (cls->Field(i).IsQuiet())
+                quiet.push_back(u8(i));
+        }
+        EXPECT_EQ(quiet, saved.mQuiet) << saved.mClass;
+    }
+}
+
 TEST_F(RecordSchemasTest, NewRootsHoldTheirWholeDefaultTree)
 {
     CRecord* dsgn = NewDsgnRecord();
@@ -272,8 +259,6 @@ TEST_F(RecordSchemasTest, FieldIndexesAreFoundByCodeAmongNamedFieldsOnly)
         i32 mIndex;
     };
     const Case cases[] = {
-        {"YUND/PRAM", "i   ", 0}, {"YUND/PRAM", "prms", 2}, {"YUND/PRAM", "V   ", -1},
-        {"YTVX/PART", "cnfg", 5},  {"YTVX/TVXS", "cnfg", 0}, {"YTVX/TVXS", "misc", 5},
         {"YTVX/PHYS", "valu", -1}, {"YTVX/PHUN", "ptid", -1}, {"YTVX/FNUG", "memo", -1},
         {"YTVX/FNCS", "prms", -1}, {"YTVX/STAT", "valu", -1},
     };

@@ -7,6 +7,8 @@
 
 #include "RecordTestSupport.h"
 
+#include "tests/support/SetBuilder.h"
+
 #include "document/CUndoGroup.h"
 #include "document/CUndoQ.h"
 #include "document/CUndoStrm.h"
@@ -21,15 +23,10 @@ namespace undotest {
 using rectest::Dump;
 using rectest::Holder;
 
+// A VCO part at (10 x id, 20) with an empty parameter list.
 inline CRecord* NewPart(u32 id)
 {
-    CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-    SetU32Field(part, nullptr, kPartId, id, false);
-    SetU32Field(part, nullptr, kPartType, FourCC("VCO0"), false);
-    const i32 position[] = {i32(id) * 10, 20};
-    SetArrayField(part, nullptr, kPartPosition, position, 2, false);
-    SetSubRecord(part, nullptr, kPartParams, NewParamsRecord());
-    return part;
+    return testset::Part(id, FourCC("VCO0"), "", {i32(id) * 10, 20}, {}, NewParamsRecord());
 }
 
 // The item of params named name, or null.

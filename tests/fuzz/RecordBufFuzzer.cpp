@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a record buffer (clipboard and drag data). Never a crash; the
-// records it yields, written to a new buffer, read back as the same records, undamaged.
+// rows it yields (null rows among them), written to a new buffer, read back as the same rows,
+// undamaged.
 
 #include "RecordFuzzSupport.h"
 
@@ -30,8 +31,13 @@ std::vector<CRecord*> ReadAll(const uint8_t* data, size_t size, bool& damaged)
 {
     CRecordBufReader reader(data, u32(size));
     std::vector<CRecord*> records;
-    while (CRecord* r = reader.Get()) {
-        Check(r->mParent == nullptr && r->mHolder == nullptr);
+    while (!reader.AtEnd()) {
+        CRecord* r = reader.Get();
+        if (reader.IsDamaged()) {
+            Check(r == nullptr);
+            break;
+        }
+        Check(!r || (r->mParent == nullptr && r->mHolder == nullptr));
         records.push_back(r);
     }
     damaged = reader.IsDamaged();
@@ -54,16 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     bool damaged = false;
     std::vector<CRecord*> records = ReadAll(data, size, damaged);
-    bool shallow = true;
     for (const CRecord* r : records)
-        shallow = shallow && TreeDepth(r) <= kRecordMaxDepth;
-    if (shallow) {
-        Bytes first = BufferOf(records);
-        std::vector<CRecord*> again = ReadAll(first.data(), first.size(), damaged);
-        Check(!damaged && again.size() == records.size());
-        Check(BufferOf(again) == first);
-        DeleteAll(again);
-    }
+        Check(TreeDepth(r) <= kRecordMaxDepth);
+    Bytes first = BufferOf(records);
+    std::vector<CRecord*> again = ReadAll(first.data(), first.size(), damaged);
+    Check(!damaged && again.size() == records.size());
+    Check(BufferOf(again) == first);
+    DeleteAll(again);
     DeleteAll(records);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a set document (with the holder's class chooser) and as the device
 // files (set record, program list, device preferences; registry classes). Never a crash; a
 // refused file leaves the tree as it was; whatever was read saves, reads back complete and
-// saves again to the same bytes (unless construction defaults pushed it past the depth bound).
+// saves again to the same bytes.
 
 #include "RecordFuzzSupport.h"
 
@@ -27,8 +27,8 @@ void CheckRoundTrip(const CRecord* read, const Bytes& fresh, CRecordReadResult r
     Bytes saved = Written(read);
     if (result == kRecordReadRefused)
         Check(saved == fresh);
-    if (TreeDepth(read) > kRecordMaxDepth)
-        return;
+    // No read makes a tree deeper than the editing functions may, so all of it reads back.
+    Check(TreeDepth(read) <= kRecordMaxDepth);
     CRecord* again = NewRecord(FindRecordClass(family, kind));
     Check(again != nullptr);
     MemStream stream(saved.data(), saved.size());

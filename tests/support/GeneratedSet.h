@@ -1,7 +1,7 @@
 #pragma once
 
-// The sets the document benchmarks work on, built with the set's own editing functions as the
-// editor builds them, without undo:
+// Generated sets of a given size for benchmarks and tests, built with the set's own editing
+// functions as the editor builds them, without undo:
 //   parts of every type in turn on a grid, each with its type's defaults and a parameter list
 //   (one is given to types that have none), a memo on every fifth; the generated-input types
 //   widened to 8 inputs; the panel parts flagged for programs; every part that takes an IO
@@ -10,6 +10,8 @@
 //   IO units with pin counts; switch groups of four switches each; programs named "P<n>" with
 //   a value for every program-flagged part; a few set-wide named values.
 // Part ids are 1001, 1002, ... in list order; the same seed gives the same set.
+
+#include "tests/support/SetBuilder.h"
 
 #include "document/CDsgnRecord.h"
 #include "document/CParamRecords.h"
@@ -30,6 +32,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace testset {
 
 struct BenchSetSize {
     u32 mParts;
@@ -77,10 +81,8 @@ inline CRecord* BuildBenchSet(const BenchSetSize& size, u32 seed)
         // Ids of our own rather than NewPartAt's from the clock: inserting many parts within
         // one second makes it step past every id taken so far, and the set would vary by run.
         const u32 type = PartTypeAt(i32(i % kPartTypeCount));
-        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
+        CRecord* part = Part(1001 + i, type);
         if (part) {
-            SetU32Field(part, nullptr, kPartId, 1001 + i, false);
-            SetU32Field(part, nullptr, kPartType, type, false);
             InitNewPart(part);
             const CPartPos pos{i32(i % 50) * 80, i32(i / 50) * 60};
             SetPartPos(part, nullptr, pos);
@@ -190,3 +192,5 @@ inline BenchSetCounts CountBenchSet(const CRecord* root)
             GetListCount(GetPartParams(GetListItem(set, kSetParts, i)), kParamsItems);
     return counts;
 }
+
+} // namespace testset
