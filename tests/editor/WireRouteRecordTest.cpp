@@ -7,6 +7,7 @@
 #include "document/SetEditing.h"
 #include "editor/WireRoute.h"
 #include "editor/WireRouteRecord.h"
+#include "tests/editor/WireRouteShapes.h"
 
 #include "tests/document/SetTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <string>
 
+using namespace routetest;
 using namespace settest;
 
 namespace {
@@ -46,47 +48,39 @@ TEST_F(WireRouteRecordTest, OffsetsRoundTripThroughTheConnectionRecord)
     struct Case {
         const char* mWhat;
         CLPoint mStart, mEnd;
-        i32 mXa, mXb, mYm;
+        Shape mShape;
         const char* mStored;
     };
     const Case cases[] = {
-        {"five segments", {10, 20}, {110, 60}, 40, 80, 30, "30 70 10"},
-        {"one vertical", {10, 20}, {110, 60}, 60, 60, 20, "50 50 0"},
-        {"one row", {10, 20}, {110, 20}, 14, 106, 20, "4 96 0"},
-        {"backward", {110, 20}, {10, 60}, 114, 6, 40, "4 -104 20"},
-        {"above the start", {10, 20}, {110, -60}, 40, 80, -90, "30 70 -110"},
+        {"five segments", {10, 20}, {110, 60}, {40, 80, 30}, "30 70 10"},
+        {"one vertical", {10, 20}, {110, 60}, {60, 60, 20}, "50 50 0"},
+        {"one row", {10, 20}, {110, 20}, {14, 106, 20}, "4 96 0"},
+        {"backward", {110, 20}, {10, 60}, {114, 6, 40}, "4 -104 20"},
+        {"above the start", {10, 20}, {110, -60}, {40, 80, -90}, "30 70 -110"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
-        WireRoute route;
-        route.SetEnds(c.mStart, c.mEnd);
-        route.mXa = c.mXa;
-        route.mXb = c.mXb;
-        route.mYm = c.mYm;
+        WireRoute route = Route(c.mStart, c.mEnd, {0, 0, 0});
+        route.mXa = c.mShape.mXa;
+        route.mXb = c.mShape.mXb;
+        route.mYm = c.mShape.mYm;
         StoreWireRouteOffsets(Wire(0), &mQueue, route);
         EXPECT_EQ(Stored(), c.mStored);
-        EXPECT_EQ(route.mSavedXa, c.mXa);
-        EXPECT_EQ(route.mSavedYm, c.mYm);
+        EXPECT_EQ(SavedOf(route), c.mShape);
 
-        WireRoute read;
-        read.SetEnds(c.mStart, c.mEnd);
+        WireRoute read = Route(c.mStart, c.mEnd, {0, 0, 0});
         ApplyWireRouteOffsets(read, Wire(0));
-        EXPECT_EQ(read.mXa, c.mXa);
-        EXPECT_EQ(read.mXb, c.mXb);
-        EXPECT_EQ(read.mYm, c.mYm);
-        EXPECT_EQ(read.mSavedXb, c.mXb);
+        EXPECT_EQ(ShapeOf(read), c.mShape);
+        EXPECT_EQ(SavedOf(read), c.mShape);
     }
 }
 
 TEST_F(WireRouteRecordTest, AStoreIsOneUndoStepAndAnUnchangedOneRecordsNothing)
 {
     // No route stored: the offsets read as 0, the three-segment form at the start.
-    WireRoute route;
-    route.SetEnds({10, 20}, {110, 60});
+    WireRoute route = Route({10, 20}, {110, 60}, {7, 7, 7});
     ApplyWireRouteOffsets(route, Wire(0));
-    EXPECT_EQ(route.mXa, 10);
-    EXPECT_EQ(route.mXb, 10);
-    EXPECT_EQ(route.mYm, 20);
+    EXPECT_EQ(ShapeOf(route), (Shape{10, 10, 20}));
 
     const std::string before = SetDump();
     route.DragSegment(3, 35, 0);

@@ -6,47 +6,14 @@
 // (x0, y0) -> (xa, y0) -> (xa, ym) -> (xb, ym) -> (xb, y1) -> (x1, y1).
 
 #include "editor/WireRoute.h"
+#include "tests/editor/WireRouteShapes.h"
 #include "tests/framework/CLRectPrint.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+using namespace routetest;
 
 namespace {
-
-struct Shape {
-    i32 mXa;
-    i32 mXb;
-    i32 mYm;
-
-    bool operator==(const Shape&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Shape& s)
-{
-    return out << "{xa " << s.mXa << ", xb " << s.mXb << ", ym " << s.mYm << "}";
-}
-
-Shape ShapeOf(const WireRoute& route)
-{
-    return {route.mXa, route.mXb, route.mYm};
-}
-
-Shape SavedOf(const WireRoute& route)
-{
-    return {route.mSavedXa, route.mSavedXb, route.mSavedYm};
-}
-
-// A route with those ends and that shape, saved as it is.
-WireRoute Route(CLPoint start, CLPoint end, Shape shape)
-{
-    WireRoute route;
-    route.SetEnds(start, end);
-    route.mXa = route.mSavedXa = shape.mXa;
-    route.mXb = route.mSavedXb = shape.mXb;
-    route.mYm = route.mSavedYm = shape.mYm;
-    return route;
-}
 
 // The ends most cases use: a forward route going down, a forward one along one row, a
 // backward one (the input left of the output).
@@ -133,14 +100,27 @@ TEST(WireRouteTest, StoredOffsetsGiveTheNormalFormAndBecomeTheSavedValues)
     }
 }
 
+// A route between the ends before and after one operation.
+struct OperationCase {
+    const char* mWhat;
+    CLPoint mStart, mEnd;
+    Shape mBefore, mAfter;
+};
+
+template <size_t N>
+void ExpectEach(const OperationCase (&cases)[N], void (WireRoute::*operation)())
+{
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        WireRoute route = Route(c.mStart, c.mEnd, c.mBefore);
+        (route.*operation)();
+        EXPECT_EQ(ShapeOf(route), c.mAfter);
+    }
+}
+
 TEST(WireRouteTest, SnappingJoinsCloseVerticalsAndRows)
 {
-    struct Case {
-        const char* mWhat;
-        CLPoint mStart, mEnd;
-        Shape mBefore, mAfter;
-    };
-    const Case cases[] = {
+    const OperationCase cases[] = {
         {"verticals 3 apart join at their mean", kStart, kDown, {40, 43, 20}, {41, 41, 20}},
         {"crossed verticals 3 apart join", kStart, kDown, {43, 40, 20}, {41, 41, 20}},
         {"verticals 4 apart stay", kStart, kDown, {40, 44, 20}, {40, 44, 20}},
@@ -156,22 +136,12 @@ TEST(WireRouteTest, SnappingJoinsCloseVerticalsAndRows)
         {"backward verticals keep their stubs", {0, 0}, {7, 40}, {4, 3, 20}, {4, 3, 20}},
         {"backward, far apart", kBackStart, kBackEnd, {104, -4, 20}, {104, -4, 20}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mWhat);
-        WireRoute route = Route(c.mStart, c.mEnd, c.mBefore);
-        route.Snap();
-        EXPECT_EQ(ShapeOf(route), c.mAfter);
-    }
+    ExpectEach(cases, &WireRoute::Snap);
 }
 
 TEST(WireRouteTest, NormalisingDropsWhatThePathDoesNotShow)
 {
-    struct Case {
-        const char* mWhat;
-        CLPoint mStart, mEnd;
-        Shape mBefore, mAfter;
-    };
-    const Case cases[] = {
+    const OperationCase cases[] = {
         {"one vertical: the middle row drops", kStart, kDown, {50, 50, 20}, {50, 50, 0}},
         {"middle row on the start row", kStart, kDown, {30, 70, 0}, {70, 70, 0}},
         {"middle row on the end row", kStart, kDown, {30, 70, 40}, {30, 30, 0}},
@@ -182,12 +152,7 @@ TEST(WireRouteTest, NormalisingDropsWhatThePathDoesNotShow)
         {"backward on the end row", kBackStart, kBackEnd, {120, -30, 40}, {120, -4, 40}},
         {"backward stays", kBackStart, kBackEnd, {120, -30, 20}, {120, -30, 20}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mWhat);
-        WireRoute route = Route(c.mStart, c.mEnd, c.mBefore);
-        route.Normalize();
-        EXPECT_EQ(ShapeOf(route), c.mAfter);
-    }
+    ExpectEach(cases, &WireRoute::Normalize);
 }
 
 TEST(WireRouteTest, EachSegmentDragsFromTheSavedValues)
