@@ -16,7 +16,7 @@ LC_ALL=de_DE.UTF-8 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan) with fuzz corpora"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" \
-  -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_FUZZ=ON -DTAVRIX_HEADLESS=ON -DTAVRIX_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_FUZZ=ON -DTAVRIX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -L headless
 echo "== simulator engine under ThreadSanitizer (clang)"
