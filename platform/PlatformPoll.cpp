@@ -52,6 +52,12 @@ bool PlatformFdSetNonBlocking(int32_t fd, bool on)
     return wanted == flags || fcntl(fd, F_SETFL, wanted) == 0;
 }
 
+bool PlatformFdIsNonBlocking(int32_t fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
 PlatformWakeFd::~PlatformWakeFd()
 {
     Close();

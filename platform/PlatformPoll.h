@@ -28,6 +28,8 @@ int32_t PlatformPoll(PlatformPollEntry* entries, uint32_t count, int32_t timeout
 // Turns O_NONBLOCK on or off and keeps the descriptor's other status flags. False when the
 // descriptor is not open. Any thread.
 bool PlatformFdSetNonBlocking(int32_t fd, bool on);
+// True when the descriptor is open and non-blocking. Any thread.
+bool PlatformFdIsNonBlocking(int32_t fd);
 
 // A descriptor that another thread makes readable to end a wait (an eventfd, non-blocking and
 // closed on exec). Signal from any thread; Drain on the waiting one.
