@@ -144,6 +144,7 @@ void CTftpTransfer::Start(CTftpSession* session, const NetAddr& peer)
     mProgressTime = now;
     mOffset = 0;
     mOpenedByData = false;
+    mRefusal = kTftpErrAccess;
     mOptions.Clear();
     mPacing.Reset(now);
     mPacing.SetMaxWindow(1);  // lock-step
@@ -167,8 +168,16 @@ void CTftpTransfer::End(u32 result, u32 errorCode)
     mTimer.Arm(0);
 }
 
+bool CTftpTransfer::IsFinishedRead() const
+{
+    return mSession && !mSession->mWrite && (mState == kEnded || mState == kReported) &&
+           mResult == kTftpResultOk;
+}
+
 void CTftpTransfer::BeginTransfer(LByteStream* stream)
 {
+    if (!stream && mState == kWaitingForOwner)
+        mRefusal = kTftpErrDiskFull;  // the owner had no room for the data
     if (mState != kWaitingForOwner || !stream || !mSession) {
         delete stream;
         return;
@@ -233,9 +242,12 @@ CTftpSession::~CTftpSession()
         delete t;
 }
 
-void CTftpSession::AddOption(const LStr& name, const LStr& value)
+bool CTftpSession::AddOption(const LStr& name, const LStr& value)
 {
-    mOptions.Add(name, value);
+    if (mOptions.Add(name, value))
+        return true;
+    mOptionLost = 1;
+    return false;
 }
 
 bool CTftpSession::BuildRequest()
@@ -269,9 +281,9 @@ void CTftpSession::StartRequest()
 {
     if (mState != kIdle)
         return;
-    if (!BuildRequest()) {
+    if (mOptionLost || !BuildRequest()) {
         mState = kDone;
-        mError = kTftpSessionErrTooLong;
+        mError = mOptionLost ? kTftpSessionErrOptionLost : kTftpSessionErrTooLong;
         mRequestTimer.Arm(0);
         return;
     }
@@ -354,9 +366,16 @@ CTftpTransfer* CTftpSession::NewTransfer(const NetAddr& from)
     return t;
 }
 
-bool CTftpSession::IsRequestedOption(const char* name) const
+bool CTftpSession::Offer(CTftpTransfer* t, u32 length)
 {
-    return StrEqNoCase(name, "blksize") || mOptions.Find(name) >= 0;
+    if (!Notify(kTftpNewTransfer, t, length))
+        return false;
+    if (t->mState == CTftpTransfer::kWaitingForOwner) {
+        SendError(t->mPeer, t->mRefusal);
+        t->End(kTftpResultError, t->mRefusal);
+        return false;
+    }
+    return t->mState == CTftpTransfer::kTransferring;
 }
 
 void CTftpSession::OnSocket(void* self, u32)
@@ -389,7 +408,7 @@ void CTftpSession::OnDrain(void* self)
 
 void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 length)
 {
-    if (mState != kRequestSent && mState != kTransferring)
+    if (mState == kIdle)
         return;
     const u8* p = data;
     u32 n = length;
@@ -407,6 +426,12 @@ void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 lengt
         return;
     const u32 opcode = Get16(p);
     CTftpTransfer* t = FindTransfer(from);
+    if (mState == kDone || mState == kDallying) {
+        // Over: only a finished read's repeated last block is answered (our ACK was lost).
+        if (t && opcode == kOpData && !mWrite)
+            HandleData(t, p, n);
+        return;
+    }
     if (!t) {
         HandleFirstPacket(from, opcode, p, n);
         return;
@@ -467,10 +492,9 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             t->End(kTftpResultError, kTftpErrIllegal);
             return;
         }
-        if (!Notify(kTftpNewTransfer, t, dataLength))
-            return;
-        if (t->mState == CTftpTransfer::kTransferring)
-            WriteBlock(t, 1, p + 4, dataLength);
+        std::memcpy(mFirstBlock, p + 4, dataLength);
+        if (Offer(t, dataLength))
+            WriteBlock(t, 1, mFirstBlock, dataLength);
         return;
     }
     case kOpAck: {
@@ -481,7 +505,7 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             return;
         mLastPacket = GetTicks();
         t->mState = CTftpTransfer::kWaitingForOwner;
-        Notify(kTftpNewTransfer, t, 0);
+        Offer(t, 0);
         return;
     }
     case kOpError: {
@@ -503,7 +527,7 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             return;
         }
         t->mState = CTftpTransfer::kWaitingForOwner;
-        Notify(kTftpNewTransfer, t, 0);
+        Offer(t, 0);
         return;
     }
     default:
@@ -522,8 +546,8 @@ bool CTftpSession::AcceptOptions(CTftpTransfer* t, const u8* p, u32 n)
         u32 valueLength;
         if (!NextField(p, n, at, name, nameLength) || !NextField(p, n, at, value, valueLength))
             return true;  // an incomplete last pair is ignored
-        if (!IsRequestedOption(name))
-            return false;
+        // Options that were not asked for (a device may add its serial or a transfer size)
+        // are kept and otherwise ignored; only the block size decides anything here.
         if (StrEqNoCase(name, "blksize")) {
             u32 size;
             if (!ParseDecimal(value, valueLength, size) || size < kTftpMinBlockSize ||
@@ -537,9 +561,16 @@ bool CTftpSession::AcceptOptions(CTftpTransfer* t, const u8* p, u32 n)
 
 void CTftpSession::HandleData(CTftpTransfer* t, const u8* p, u32 n)
 {
+    const u32 block = Get16(p + 2);
+    if (t->IsFinishedRead()) {
+        // The peer did not get our last ACK and sends its last block again (RFC 1350's
+        // dally): acknowledge it again, as any repeated block.
+        if (block == ((t->mNextBlock - 1) & 0xFFFF))
+            SendAck(t, block);
+        return;
+    }
     if (t->mState != CTftpTransfer::kTransferring)
         return;
-    const u32 block = Get16(p + 2);
     const u32 dataLength = n - 4;
     if (block == (t->mNextBlock & 0xFFFF)) {
         mLastPacket = GetTicks();
@@ -687,6 +718,10 @@ void CTftpSession::OnRequestTimer(void* self)
     case kDone:
         session->Notify(kTftpSessionDone, nullptr, 0);
         return;
+    case kDallying:
+        session->mClient->mDallying.Remove(session);
+        session->mClient->Release(session);
+        return;
     default:
         return;
     }
@@ -703,6 +738,8 @@ CTftpClient::~CTftpClient()
 {
     while (CTftpSession* s = mOpen.Front())
         CloseSession(s);
+    while (CTftpSession* s = mDallying.PopFront())
+        Release(s);
     while (CTftpSession* s = mFreeSessions.PopFront())
         delete s;
     while (CTftpTransfer* t = mFreeTransfers.PopFront())
@@ -747,6 +784,7 @@ CTftpSession* CTftpClient::OpenSession(const NetAddr& peer, u8 write, const LStr
     s->mError = kTftpSessionErrNone;
     s->mResends = 0;
     s->mWindowOver = 0;
+    s->mOptionLost = 0;
     s->mEncapsulated = 0;
     s->mBroadcast = 0;
     s->mOwnAddrs.SetCount(0);
@@ -783,6 +821,35 @@ void CTftpClient::CloseSession(CTftpSession* session)
     if (!session || !mOpen.Remove(session))
         return;
     ++session->mGeneration;
+    session->mCallback = nullptr;
+    session->mContext = nullptr;
+    session->mRequestTimer.Disarm();
+    // Finished reads stay for a while without their streams, to answer a repeated last block.
+    SSListOf<CTftpTransfer> finished;
+    while (CTftpTransfer* t = session->mTransfers.PopFront()) {
+        if (mTimings.mDallyMs && t->IsFinishedRead()) {
+            t->mTimer.Disarm();
+            delete t->mStream;
+            t->mStream = nullptr;
+            t->mState = CTftpTransfer::kReported;
+            finished.PushBack(t);
+        } else {
+            GiveBack(t);
+        }
+    }
+    if (finished.IsEmpty()) {
+        Release(session);
+        return;
+    }
+    finished.AppendAllTo(session->mTransfers);
+    session->mState = CTftpSession::kDallying;
+    mDallying.PushBack(session);
+    session->mDrainTimer.Arm(0);  // whatever came meanwhile; the socket is watched again after
+    session->mRequestTimer.Arm(mTimings.mDallyMs);
+}
+
+void CTftpClient::Release(CTftpSession* session)
+{
     session->mSocket.Close();  // no socket callback runs once this returns
     session->mDrainTimer.Disarm();
     session->mRequestTimer.Disarm();

@@ -154,6 +154,8 @@ public:
     std::function<void(CTftpTransfer*)> mOnTransferDone;
     // Makes the stream of each transfer begun (null: one over the content or a buffer).
     std::function<LByteStream*()> mMakeStream;
+    // False: the owner answers new transfers without beginning them.
+    bool mBegin = true;
 
     // Opens and starts a session; the loop is not run.
     CTftpSession* Open(const NetAddr& peer, bool write, const std::string& file,
@@ -174,9 +176,9 @@ public:
         return mSession;
     }
     // Runs the loop until the session is done; false when the time box ended it.
-    bool Finish()
+    bool Finish(u32 boxMs = kBoxMs)
     {
-        const bool inTime = RunMainUntil([this] { return mOutcome.mSessionDone > 0; });
+        const bool inTime = RunMainUntil([this] { return mOutcome.mSessionDone > 0; }, boxMs);
         Close();  // the read streams are flushed into their buffers
         if (!mBuffers.empty())
             mOutcome.mData.assign(mBuffers[0]->Data(), mBuffers[0]->Data() + mBuffers[0]->Size());
@@ -209,6 +211,8 @@ private:
             ++o.mNewTransfers;
             if (self->mOnNewTransfer)
                 self->mOnNewTransfer(session, t);
+            if (!self->mBegin)
+                return;
             if (self->mMakeStream) {
                 t->BeginTransfer(self->mMakeStream());
                 return;
