@@ -6,7 +6,6 @@
 
 #include "device/CTftpClient.h"
 #include "device/CUdpSocket.h"
-#include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
@@ -14,6 +13,7 @@
 #include "platform/PlatformChildProcess.h"
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,21 +36,8 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kFileSize = 4u << 20;
 const char* const kServer = "/usr/sbin/in.tftpd";
 
-NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
-
-u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if (list.At(i).mFlags & kPlatformNetIfLoopback)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 u16 FreeUdpPort()
 {

@@ -4,6 +4,7 @@
 #include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LEventFlag.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,8 @@ namespace {
 
 constexpr u32 kBoxMs = 5000;  // guard of every wait for a callback
 
-u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if (list.At(i).mFlags & kPlatformNetIfLoopback)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
-
-NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 struct Events {
     std::atomic<int> mReadable{0};

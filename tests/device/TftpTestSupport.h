@@ -8,7 +8,6 @@
 
 #include "device/CTftpClient.h"
 #include "device/CUdpSocket.h"
-#include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
@@ -16,6 +15,7 @@
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformChildProcess.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,8 @@ using Bytes = std::vector<u8>;
 
 constexpr u32 kBoxMs = 60000;  // guard of every loop run; ends the loop and fails the test
 
-inline NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
-
-// The loopback interface's index (sessions are bound to it, so nothing leaves the machine).
-inline u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if ((list.At(i).mFlags & kPlatformNetIfLoopback) && list.At(i).mIndex != 0)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 inline Bytes RandomBytes(size_t n, u32 seed)
 {
