@@ -66,6 +66,10 @@ struct PlatformRunLoopCore {
     std::atomic<bool> mQuitRequested{false};
     std::atomic<bool> mEnded{false};      // the loop was destroyed
     std::atomic<bool> mWakePending{false};  // a Wake no RunOnce has returned for yet
+    // Counts the events posted to the anchor: a release before each post and an acquire
+    // before each event is read pass the event's making on to the loop thread in a way that
+    // ThreadSanitizer sees (Qt's own queue locking is not instrumented).
+    std::atomic<uint64_t> mPosts{0};
     std::vector<QEventLoop*> mRuns;       // loop thread only: running Run calls, innermost last
 };
 
@@ -98,6 +102,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
+        mCore->mPosts.load(std::memory_order_acquire);
         if (e->type() == ServiceEventType()) {
             // Cleared before the pass, so an arm that lands during it queues a new event.
             mCore->mServicePending.store(false);
@@ -211,6 +216,7 @@ void RequestService(PlatformRunLoopCore& core)
         core.mServicePending.store(false);
         return;
     }
+    core.mPosts.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(core.mAnchor, event);
 }
 
@@ -220,8 +226,10 @@ void PostToAnchor(PlatformRunLoopCore& core, QEvent::Type type)
     if (!core.mAnchor)
         return;
     QEvent* event = new (std::nothrow) QEvent(type);
-    if (event)
-        QCoreApplication::postEvent(core.mAnchor, event);
+    if (!event)
+        return;
+    core.mPosts.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(core.mAnchor, event);
 }
 
 std::shared_ptr<PlatformRunLoopCore> NewCore(QThread* thread)

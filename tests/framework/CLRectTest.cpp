@@ -175,7 +175,7 @@ TEST(NativeCoordsTest, RoundingTakesHalvesAwayFromZero)
         EXPECT_EQ(RoundCoord(c.mValue), c.mExpected) << c.mValue;
 }
 
-TEST(NativeCoordsTest, CocoaConversionsFlipByTheGivenHeight)
+TEST(NativeCoordsTest, FlippingConversionsMirrorYAtTheGivenHeight)
 {
     const CLPoint p = FromCocoaPoint(LNativePoint{10.5, 20.4}, 100);
     EXPECT_EQ(p, (CLPoint{11, 80}));
