@@ -4,6 +4,9 @@
 #include "foundation/LByteStream.h"
 #include "foundation/StrHelpers.h"
 #include "framework/LRunLoopHost.h"
+#include "platform/PlatformClock.h"
+
+#include <algorithm>
 
 #include <charconv>
 #include <cstring>
@@ -20,7 +23,12 @@ constexpr u16 kOpOack = 6;
 
 constexpr u32 kEncapsulationPrefix = 8;
 constexpr u32 kRequestRoom = 512;     // the request packet, without the encapsulation prefix
-constexpr u32 kDrainSliceMs = 11;     // the drain yields to the loop after this long
+constexpr u64 kDrainSliceUs = 11000;  // the drain yields to the loop after this long
+// The drain's own wait for an answer: four of the peer's answer times, from 100 us to 2 ms;
+// a peer that takes longer than 1 ms on average is left to the socket watcher.
+constexpr u64 kShortestWaitUs = 500;
+constexpr u64 kLongestWaitUs = 2000;
+constexpr u64 kSlowAnswerUs = 1000;
 constexpr u32 kBroadcastAll = 0xFFFFFFFFu;
 const char kEncapsulationTag[4] = {'Y', 'T', 'F', 'W'};
 
@@ -300,6 +308,7 @@ void CTftpSession::StartRequest()
 
 void CTftpSession::SendRequest()
 {
+    mLastSendUs = PlatformMonotonicUs();
     if (mEncapsulated) {
         mSocket.SendTo(NetAddr::IPv4(kBroadcastAll, mPeer.mPort), mRequest, mRequestLength);
     } else {
@@ -309,6 +318,7 @@ void CTftpSession::SendRequest()
 
 bool CTftpSession::Send(const NetAddr& to, const u8* packet, u32 length)
 {
+    mLastSendUs = PlatformMonotonicUs();
     if (!mEncapsulated)
         return mSocket.SendTo(to, packet, length) > 0;
     u8 framed[8 + 4 + kTftpBlockSize];
@@ -389,21 +399,50 @@ void CTftpSession::OnDrain(void* self)
     auto* session = static_cast<CTftpSession*>(self);
     CTftpClient* client = session->mClient;
     const u32 generation = session->mGeneration;
-    const LTicks start = GetTicks();
+    const u64 start = PlatformMonotonicUs();
     for (;;) {
         NetAddr from;
-        const i32 n = session->mSocket.RecvFrom(from, client->mReceiveBuffer,
-                                                sizeof client->mReceiveBuffer);
-        if (n <= 0)
-            return;  // 0: the socket is watched again
+        const i32 n = session->mSocket.TryRecvFrom(from, client->mReceiveBuffer,
+                                                   sizeof client->mReceiveBuffer);
+        if (n < 0)
+            return;
+        const u64 now = PlatformMonotonicUs();
+        if (n == 0) {
+            const u32 budget = session->WaitBudgetUs(now - start);
+            if (budget != 0 && session->mSocket.WaitReadable(budget))
+                continue;
+            session->mSocket.ArmReadable();  // a datagram that came meanwhile fires it at once
+            return;
+        }
+        if (session->mLastSendUs != 0) {
+            const u64 sample = now - session->mLastSendUs;
+            session->mAnswerUs = (session->mAnswerUs * 7 + sample) / 8;
+        }
         session->HandleDatagram(from, client->mReceiveBuffer, u32(n));
         if (session->mGeneration != generation)
             return;
-        if (TicksDiff(GetTicks(), start) >= i32(kDrainSliceMs)) {
+        if (now - start >= kDrainSliceUs) {
             session->mDrainTimer.Arm(0);  // let the loop run; go on with the rest then
             return;
         }
     }
+}
+
+bool CTftpSession::AwaitsAnswer() const
+{
+    for (CTftpTransfer* t = mTransfers.Front(); t; t = SSListOf<CTftpTransfer>::Next(t)) {
+        if (t->mState == CTftpTransfer::kTransferring)
+            return true;
+    }
+    return false;
+}
+
+u32 CTftpSession::WaitBudgetUs(u64 elapsedUs) const
+{
+    if (elapsedUs >= kDrainSliceUs || mAnswerUs > kSlowAnswerUs || !AwaitsAnswer())
+        return 0;
+    const u64 budget = std::clamp<u64>(4 * mAnswerUs, kShortestWaitUs, kLongestWaitUs);
+    return u32(std::min(budget, kDrainSliceUs - elapsedUs));
 }
 
 void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 length)
@@ -785,6 +824,8 @@ CTftpSession* CTftpClient::OpenSession(const NetAddr& peer, u8 write, const LStr
     s->mResends = 0;
     s->mWindowOver = 0;
     s->mOptionLost = 0;
+    s->mLastSendUs = 0;
+    s->mAnswerUs = 0;
     s->mEncapsulated = 0;
     s->mBroadcast = 0;
     s->mOwnAddrs.SetCount(0);

@@ -4,7 +4,11 @@
 //
 // Everything runs on the run-loop host's thread (the main thread): the socket watcher only
 // arms a session's drain timer, and the drain, request and transfer timers do the protocol
-// work, so transfers go on inside modal loops. A session sends one read or write request to
+// work, so transfers go on inside modal loops. The drain reads every datagram that is there;
+// while a transfer waits for its peer's answer and the peer has been answering quickly, it
+// waits for the answer itself, briefly (a few of the peer's answer times, 2 ms at most, and
+// never past its 11 ms slice), so that a lock-step exchange costs one wake-up of the host
+// thread instead of a wake-up of the watcher thread and a hand-over to the host thread. A session sends one read or write request to
 // one address; every peer that answers gets its own transfer. Owners open a session, add
 // request options, start it and follow it through one callback:
 //
@@ -235,6 +239,11 @@ private:
     void Report(CTftpTransfer* t);
     bool AllReported() const;
     void Finish();
+    // A transfer of this session waits for its peer's next packet.
+    bool AwaitsAnswer() const;
+    // How long the drain, elapsed microseconds into its slice, waits for the next datagram
+    // itself; 0: not at all (the socket watcher reports it).
+    u32 WaitBudgetUs(u64 elapsedUs) const;
 
     static void OnSocket(void* self, u32 event);
     static void OnDrain(void* self);
@@ -259,6 +268,8 @@ private:
     CTftpOptions mOptions;
     SSListOf<CTftpTransfer> mTransfers;  // owned while the session is open
     LTicks mLastPacket = 0;
+    u64 mLastSendUs = 0;   // when the last datagram went out (monotonic microseconds)
+    u64 mAnswerUs = 0;     // smoothed time from a send to the next datagram (microseconds)
     LCFTimer mDrainTimer;
     LCFTimer mRequestTimer;
     u32 mResends = 0;

@@ -43,6 +43,13 @@ int32_t PlatformPoll(PlatformPollEntry* entries, uint32_t count, int32_t timeout
     return n;
 }
 
+bool PlatformWaitReadableUs(int32_t fd, uint32_t timeoutUs)
+{
+    pollfd entry{fd, POLLIN, 0};
+    const timespec timeout{time_t(timeoutUs / 1000000u), long(timeoutUs % 1000000u) * 1000};
+    return ppoll(&entry, 1, &timeout, nullptr) == 1 && entry.revents != 0;
+}
+
 bool PlatformFdSetNonBlocking(int32_t fd, bool on)
 {
     const int flags = fcntl(fd, F_GETFL);

@@ -125,6 +125,29 @@ TEST_F(CUdpSocketTest, DatagramIsReportedOnceAndReceivedWithItsSender)
     EXPECT_EQ(mEvents.mWritable.load(), 0);
 }
 
+TEST_F(CUdpSocketTest, OwnerThatWaitsItselfLeavesTheWatchAloneUntilItArmsIt)
+{
+    CUdpSocket receiver(&mEvents, Events::Call);
+    Events senderEvents;
+    CUdpSocket sender(&senderEvents, Events::Call);
+    ASSERT_EQ(receiver.Open(0, 1, 0, 0), 0u);
+    ASSERT_EQ(sender.Open(0, 1, 0, 0), 0u);
+    u8 buffer[64];
+    NetAddr from;
+    EXPECT_EQ(receiver.TryRecvFrom(from, buffer, sizeof buffer), 0);  // nothing, not armed
+    EXPECT_FALSE(receiver.WaitReadable(1000));
+    ASSERT_EQ(sender.SendTo(Loopback6(receiver.LocalPort()), "ab", 2), 2);
+    ASSERT_TRUE(receiver.WaitReadable(5000000));
+    EXPECT_EQ(receiver.TryRecvFrom(from, buffer, sizeof buffer), 2);
+    EXPECT_EQ(from, Loopback6(sender.LocalPort()));
+    EXPECT_FALSE(mEvents.mCalled.WaitMs(100));  // the watcher was never asked
+    ASSERT_EQ(sender.SendTo(Loopback6(receiver.LocalPort()), "c", 1), 1);
+    receiver.ArmReadable();  // a datagram that is waiting already is reported at once
+    ASSERT_TRUE(mEvents.mCalled.WaitMs(kBoxMs));
+    EXPECT_EQ(receiver.TryRecvFrom(from, buffer, sizeof buffer), 1);
+    EXPECT_EQ(mEvents.mReadable.load(), 1);
+}
+
 TEST_F(CUdpSocketTest, EmptyDatagramDoesNotLeaveTheSocketUnwatched)
 {
     CUdpSocket receiver(&mEvents, Events::Call);
