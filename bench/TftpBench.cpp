@@ -305,7 +305,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nwhere the project's time per block goes (medians, us; a lock-step peer of the "
-                "benchmark's own stamps its packets, the client's stream stamps each block)\n");
+                "benchmark's own stamps its packets, the client's stream stamps each block; bare "
+                "lock-step round trip now %.2f us)\n",
+                BareRoundTripUs(4, 4 + kTftpBlockSize, kBareRoundTrips));
     std::printf("  %-18s %9s %11s %11s %9s\n", "", "us/block", "to client", "to peer", "peer");
     for (u32 b : {kTftpBlockSize, kTftpDefaultBlockSize}) {
         for (bool write : {false, true}) {

@@ -6,8 +6,6 @@
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformClock.h"
 
-#include <algorithm>
-
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -24,10 +22,7 @@ constexpr u16 kOpOack = 6;
 constexpr u32 kEncapsulationPrefix = 8;
 constexpr u32 kRequestRoom = 512;     // the request packet, without the encapsulation prefix
 constexpr u64 kDrainSliceUs = 11000;  // the drain yields to the loop after this long
-// The drain's own wait for an answer: four of the peer's answer times, from 100 us to 2 ms;
-// a peer that takes longer than 1 ms on average is left to the socket watcher.
-constexpr u64 kShortestWaitUs = 500;
-constexpr u64 kLongestWaitUs = 2000;
+// A peer that takes longer than this on average to answer is left to the socket watcher.
 constexpr u64 kSlowAnswerUs = 1000;
 constexpr u32 kBroadcastAll = 0xFFFFFFFFu;
 const char kEncapsulationTag[4] = {'Y', 'T', 'F', 'W'};
@@ -441,8 +436,9 @@ u32 CTftpSession::WaitBudgetUs(u64 elapsedUs) const
 {
     if (elapsedUs >= kDrainSliceUs || mAnswerUs > kSlowAnswerUs || !AwaitsAnswer())
         return 0;
-    const u64 budget = std::clamp<u64>(4 * mAnswerUs, kShortestWaitUs, kLongestWaitUs);
-    return u32(std::min(budget, kDrainSliceUs - elapsedUs));
+    // The rest of the slice: a short time-out would cost more (a timer set and cancelled for
+    // every block), and the slice bounds the wait anyway.
+    return u32(kDrainSliceUs - elapsedUs);
 }
 
 void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 length)

@@ -5,10 +5,10 @@
 // Everything runs on the run-loop host's thread (the main thread): the socket watcher only
 // arms a session's drain timer, and the drain, request and transfer timers do the protocol
 // work, so transfers go on inside modal loops. The drain reads every datagram that is there;
-// while a transfer waits for its peer's answer and the peer has been answering quickly, it
-// waits for the answer itself, briefly (a few of the peer's answer times, 2 ms at most, and
-// never past its 11 ms slice), so that a lock-step exchange costs one wake-up of the host
-// thread instead of a wake-up of the watcher thread and a hand-over to the host thread. A session sends one read or write request to
+// while a transfer waits for its peer's answer and the peer has been answering within 1 ms on
+// average, it waits for the answer itself, for at most the rest of its 11 ms slice, so that a
+// lock-step exchange costs one wake-up of the host thread instead of a wake-up of the watcher
+// thread and a hand-over to the host thread. After the slice it lets the loop run. A session sends one read or write request to
 // one address; every peer that answers gets its own transfer. Owners open a session, add
 // request options, start it and follow it through one callback:
 //
