@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -33,21 +32,18 @@ thread_local bool tFailNextArray = false;
 }  // namespace
 
 #ifndef TFTP_TEST_NO_NEW_HOOK
+// Otherwise the ordinary array allocation, so that the ordinary delete[] matches it.
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     if (tFailNextArray) {
         tFailNextArray = false;
         return nullptr;
     }
-    return std::malloc(size ? size : 1);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 #endif
 
