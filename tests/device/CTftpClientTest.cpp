@@ -468,11 +468,7 @@ TEST_F(TftpClientTest, OptionsThatWereNotRequestedAreKeptAndIgnored)
         SCOPED_TRACE(write ? "write" : "read");
         TftpOwner owner(mClient, mLoopback);
         std::string tsize;
-        owner.mOnTransferDone = [&](CTftpTransfer* t) {
-            const i32 i = t->Options().Find("tsize");
-            if (i >= 0)
-                tsize = t->Options().Value(u32(i)).CStr();
-        };
+        owner.mOnTransferDone = [&](CTftpTransfer* t) { tsize = OptionValue(t, "tsize"); };
         ASSERT_TRUE(owner.Open(mEmulator.Address(), write, "/tvk/extra", &content));
         ASSERT_TRUE(owner.Finish());
         EXPECT_TRUE(owner.Result().Succeeded()) << "result " << owner.Result().mResult << " code "
@@ -492,11 +488,7 @@ TEST_F(TftpClientTest, RequestedOptionsAndBlockSizeInCapitalsAreAccepted)
     ScriptedRead script({{"BLKSIZE", "1024"}, {"Serno", "TVX-9"}}, {Bytes(1024, 1), Bytes(3, 2)});
     TftpOwner owner(mClient, mLoopback);
     std::string serial;
-    owner.mOnTransferDone = [&](CTftpTransfer* t) {
-        const i32 i = t->Options().Find("serno");
-        if (i >= 0)
-            serial = t->Options().Value(u32(i)).CStr();
-    };
+    owner.mOnTransferDone = [&](CTftpTransfer* t) { serial = OptionValue(t, "serno"); };
     ASSERT_TRUE(owner.Open(Loopback6(script.mPeer.Port()), false, "/tvk/x", nullptr,
                            {{"serno", "0"}}));
     ASSERT_TRUE(owner.Finish());

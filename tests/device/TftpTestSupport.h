@@ -333,6 +333,13 @@ private:
     bool mOpen = false;
 };
 
+// The value of the first received option named name (any case); empty when there is none.
+inline std::string OptionValue(const CTftpTransfer* t, const char* name)
+{
+    const i32 i = t->Options().Find(name);
+    return i >= 0 ? std::string(t->Options().Value(u32(i)).CStr()) : std::string();
+}
+
 // Packets as a peer sends them.
 inline Bytes Packet16(u16 opcode, u16 number)
 {
