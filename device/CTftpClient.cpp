@@ -153,9 +153,25 @@ void CTftpTransfer::Start(CTftpSession* session, const NetAddr& peer)
     mPacing.SetMaxWindow(1);  // lock-step
 }
 
-void CTftpTransfer::Reset()
+void CTftpTransfer::SetDue(u32 ms)
+{
+    const LTicks now = GetTicks();
+    mDueAt = now + ms;
+    if (mArmed && TicksDiff(mDueAt, mArmedFor) >= 0)
+        return;  // armed for no later than that already
+    mArmed = mTimer.Arm(ms);
+    mArmedFor = mDueAt;
+}
+
+void CTftpTransfer::ParkTimer()
 {
     mTimer.Disarm();
+    mArmed = false;
+}
+
+void CTftpTransfer::Reset()
+{
+    ParkTimer();
     delete mStream;
     mStream = nullptr;
     mState = kNew;
@@ -168,7 +184,7 @@ void CTftpTransfer::End(u32 result, u32 errorCode)
     mResult = result;
     mErrorCode = errorCode;
     mState = kEnded;
-    mTimer.Arm(0);
+    SetDue(0);
 }
 
 bool CTftpTransfer::IsFinishedRead() const
@@ -200,16 +216,23 @@ void CTftpTransfer::BeginTransfer(LByteStream* stream)
         if (!mOpenedByData)
             session->SendAck(this, 0);
         mNextBlock = 1;
-        mTimer.Arm(timings.mReadIdleMs);
+        SetDue(timings.mReadIdleMs);
     }
 }
 
 void CTftpTransfer::OnTimer(void* self)
 {
     auto* t = static_cast<CTftpTransfer*>(self);
+    t->mArmed = false;
     CTftpSession* session = t->mSession;
     if (!session)
         return;
+    const i32 early = TicksDiff(t->mDueAt, GetTicks());
+    if (early > 0) {
+        t->mArmed = t->mTimer.Arm(u32(early));  // the deadline moved on since it was armed
+        t->mArmedFor = t->mDueAt;
+        return;
+    }
     const CTftpTimings& timings = session->mClient->mTimings;
     if (t->mState == kTransferring) {
         if (session->mWrite) {
@@ -642,7 +665,7 @@ void CTftpSession::WriteBlock(CTftpTransfer* t, u32 block, const u8* data, u32 l
     if (last)
         t->End(kTftpResultOk, 0);
     else
-        t->mTimer.Arm(mClient->mTimings.mReadIdleMs);
+        t->SetDue(mClient->mTimings.mReadIdleMs);
 }
 
 void CTftpSession::HandleAck(CTftpTransfer* t, u32 block)
@@ -698,7 +721,7 @@ void CTftpSession::SendDataWindow(CTftpTransfer* t)
     }
     // Armed also when nothing went out, so that a deferred send is retried and a write that
     // cannot send at all still ends.
-    t->mTimer.Arm(t->mPacing.Rto());
+    t->SetDue(t->mPacing.Rto());
 }
 
 void CTftpSession::Report(CTftpTransfer* t)
@@ -865,7 +888,7 @@ void CTftpClient::CloseSession(CTftpSession* session)
     SSListOf<CTftpTransfer> finished;
     while (CTftpTransfer* t = session->mTransfers.PopFront()) {
         if (mTimings.mDallyMs && t->IsFinishedRead()) {
-            t->mTimer.Disarm();
+            t->ParkTimer();
             delete t->mStream;
             t->mStream = nullptr;
             t->mState = CTftpTransfer::kReported;

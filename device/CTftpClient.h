@@ -155,6 +155,10 @@ private:
     void End(u32 result, u32 errorCode);
     // A read whose last block went through (and was acknowledged by us).
     bool IsFinishedRead() const;
+    // The transfer timer is due ms from now. The run-loop timer is armed again only when that
+    // is earlier than the moment it is armed for; one that fires early is armed for the rest.
+    void SetDue(u32 ms);
+    void ParkTimer();
     static void OnTimer(void* self);
 
     CTftpSession* mSession = nullptr;  // not owned
@@ -167,6 +171,9 @@ private:
     u32 mNextBlock = 1;  // read: the block expected; write: the first unacknowledged block
     u32 mLastBlock = kUnknownBlock;  // write: the final block once it has been read
     LTicks mProgressTime = 0;
+    LTicks mDueAt = 0;       // when the transfer timer's purpose is due
+    LTicks mArmedFor = 0;    // the moment the run-loop timer is armed for
+    bool mArmed = false;     // the run-loop timer is armed
     u64 mOffset = 0;     // stream offset of mNextBlock
     bool mOpenedByData = false;      // a read that began with DATA block 1
     u32 mRefusal = kTftpErrAccess;   // sent when the owner does not begin the transfer
