@@ -308,7 +308,8 @@ int main(int argc, char** argv)
                 "benchmark's own stamps its packets, the client's stream stamps each block; bare "
                 "lock-step round trip now %.2f us)\n",
                 BareRoundTripUs(4, 4 + kTftpBlockSize, kBareRoundTrips));
-    std::printf("  %-18s %9s %11s %11s %9s\n", "", "us/block", "to client", "to peer", "peer");
+    std::printf("  %-18s %9s %9s %11s %11s %9s\n", "", "us/block", "median", "to client",
+                "to peer", "peer");
     for (u32 b : {kTftpBlockSize, kTftpDefaultBlockSize}) {
         for (bool write : {false, true}) {
             CTftpClient client(LRunLoopHost::Main(), 0);
@@ -319,12 +320,13 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
-            std::printf("  %-18s %9.2f %11.2f %11.2f %9.2f\n", what.c_str(), t.mPerBlockUs,
-                        t.mToClientUs, t.mToPeerUs, t.mPeerUs);
+            std::printf("  %-18s %9.2f %9.2f %11.2f %11.2f %9.2f\n", what.c_str(), t.mPerBlockUs,
+                        t.mMedianBlockUs, t.mToClientUs, t.mToPeerUs, t.mPeerUs);
         }
     }
-    std::printf("  (read: to client = DATA sent until the block is in the client's stream, to "
-                "peer = from there until the ACK is in the peer's hands;\n"
+    std::printf("  (us/block: the mean, median: the median block; read: to client = DATA sent "
+                "until the block is in the client's stream, to peer = from there until the ACK is "
+                "in the peer's hands;\n"
                 "   write: to client = ACK sent until the client reads the next block, to peer = "
                 "from there until that DATA is in the peer's hands)\n");
     const HandOverTrace h = TraceHandOver(5000);
@@ -336,6 +338,11 @@ int main(int argc, char** argv)
         std::printf("  hand-over through the socket watcher: failed\n");
         ++failures;
     }
+    const PieceCosts pieces = MeasurePieces();
+    std::printf("  pieces: a %u-byte block written to a growing memory stream %.3f us; an armed "
+                "run-loop timer armed again %.3f us; a main-loop timer armed for 0 ms runs after "
+                "%.2f us\n",
+                kTftpBlockSize, pieces.mStreamWriteUs, pieces.mReArmUs, pieces.mTimerHopUs);
     fs::remove_all(folder, ec);
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "BenchUdp.h"
 
 #include "device/CUdpSocket.h"
+#include "foundation/LBufStream.h"
+#include "foundation/LByteBuf.h"
 #include "foundation/LByteStream.h"
 #include "framework/LCFTimer.h"
 #include "framework/LRunLoopHost.h"
@@ -247,13 +249,15 @@ HopTrace TraceTransfer(CTftpClient& client, bool write, u32 blockSize, const std
     trace.mOk = seconds > 0 && peerOk && (write ? peer.mTaken == content : true);
     trace.mBlocks = blocks;
     trace.mPerBlockUs = seconds * 1e6 / blocks;
-    std::vector<i64> toClient, toPeer, peerTurn;
+    std::vector<i64> toClient, toPeer, peerTurn, block;
     // Block 1 (the start) and the last block (the end) are left out.
     for (u32 k = 2; k + 1 < blocks; ++k) {
+        block.push_back(peer.mGot[k + 1] - peer.mGot[k]);
         toClient.push_back(stamps[k] - peer.mSent[write ? k - 1 : k]);
         toPeer.push_back(peer.mGot[k] - stamps[k]);
         peerTurn.push_back(write ? peer.mSent[k] - peer.mGot[k] : peer.mSent[k + 1] - peer.mGot[k]);
     }
+    trace.mMedianBlockUs = MedianUs(block);
     trace.mToClientUs = MedianUs(toClient);
     trace.mToPeerUs = MedianUs(toPeer);
     trace.mPeerUs = MedianUs(peerTurn);
@@ -355,6 +359,56 @@ HandOverTrace TraceHandOver(u32 count)
     trace.mToWatcherUs = MedianUs(toWatcher);
     trace.mToMainUs = MedianUs(toMain);
     return trace;
+}
+
+PieceCosts MeasurePieces()
+{
+    PieceCosts costs;
+    constexpr u32 kBlocks = 2938;  // 4 MiB
+    std::vector<u8> block(kTftpBlockSize, 0x3C);
+    {
+        LByteBuf target;
+        LBufStream stream;
+        stream.InitOnHandle(target);
+        const i64 start = NowNs();
+        for (u32 i = 0; i < kBlocks; ++i)
+            stream.Write(block.data(), block.size());
+        costs.mStreamWriteUs = double(NowNs() - start) / 1000.0 / kBlocks;
+    }
+    struct Hop {
+        i64 mArmedAt = 0;
+        i64 mTotalNs = 0;
+        u32 mCalls = 0;
+        LCFTimer* mTimer = nullptr;
+        static void Fire(void* self)
+        {
+            auto* hop = static_cast<Hop*>(self);
+            hop->mTotalNs += NowNs() - hop->mArmedAt;
+            if (++hop->mCalls < 2000) {
+                hop->mArmedAt = NowNs();
+                hop->mTimer->Arm(0);
+            }
+        }
+    } hop;
+    LCFTimer timer(LRunLoopHost::Main(), &hop, Hop::Fire);
+    hop.mTimer = &timer;
+    {
+        constexpr u32 kArms = 100000;
+        timer.Arm(60000);
+        const i64 start = NowNs();
+        for (u32 i = 0; i < kArms; ++i)
+            timer.Arm(60000);
+        costs.mReArmUs = double(NowNs() - start) / 1000.0 / kArms;
+    }
+    hop.mArmedAt = NowNs();
+    timer.Arm(0);
+    PlatformRunLoop* loop = PlatformRunLoop::Main();
+    const i64 deadline = NowNs() + 10'000'000'000;
+    while (hop.mCalls < 2000 && NowNs() < deadline)
+        loop->RunOnce(50);
+    timer.Invalidate();
+    costs.mTimerHopUs = hop.mCalls ? double(hop.mTotalNs) / 1000.0 / hop.mCalls : -1;
+    return costs;
 }
 
 }  // namespace bench

@@ -17,6 +17,7 @@ struct HopTrace {
     bool mOk = false;
     u32 mBlocks = 0;
     double mPerBlockUs = 0;  // the whole transfer's time per block
+    double mMedianBlockUs = 0;  // the median block, from one packet of the peer's to the next
     double mToClientUs = 0;  // the peer sends (DATA k, or the ACK before block k) until the
                              // client's stream takes or gives block k
     double mToPeerUs = 0;    // from there until the client's answer is in the peer's hands
@@ -34,5 +35,14 @@ struct HandOverTrace {
 };
 
 HandOverTrace TraceHandOver(u32 count);
+
+// What single pieces of a block's way cost, in microseconds (means of many).
+struct PieceCosts {
+    double mStreamWriteUs = 0;  // one 1428-byte block written to a growing memory stream
+    double mReArmUs = 0;        // an armed main-loop timer armed again (from the main thread)
+    double mTimerHopUs = 0;     // a main-loop timer armed for 0 ms until its callback runs
+};
+
+PieceCosts MeasurePieces();
 
 }  // namespace bench
