@@ -65,6 +65,7 @@ public:
           mBlockSize(blockSize),
           mStamps(stamps)
     {
+        mReceived.reserve(stamps.size() * blockSize);  // no copying in the middle of a read
     }
     void Seek(u64 position) override { mPosition = position; }
     void Flush() override {}
@@ -109,6 +110,7 @@ public:
     {
         mSent.assign(blocks + 1, 0);
         mGot.assign(blocks + 1, 0);
+        mTaken.reserve(content.size());  // no copying in the middle of a write
     }
 
     bool Open() { return mSocket.Open(); }
