@@ -8,9 +8,11 @@
 // while a transfer waits for its peer's answer and the peer has been answering within 1 ms on
 // average, it waits for the answer itself, for at most the rest of its 11 ms slice, so that a
 // lock-step exchange costs one wake-up of the host thread instead of a wake-up of the watcher
-// thread and a hand-over to the host thread. After the slice it lets the loop run. A session sends one read or write request to
-// one address; every peer that answers gets its own transfer. Owners open a session, add
-// request options, start it and follow it through one callback:
+// thread and a hand-over to the host thread. After the slice it lets the loop run.
+//
+// A session sends one read or write request to one address; every peer that answers gets its
+// own transfer. Owners open a session, add request options, start it and follow it through
+// one callback:
 //
 //   code kTftpNewTransfer   a peer answered: call BeginTransfer with a stream (or not, to
 //                           refuse it: the peer gets ERROR 2, or ERROR 3 when BeginTransfer
