@@ -4,6 +4,7 @@
 #include "foundation/LByteStream.h"
 #include "foundation/StrHelpers.h"
 #include "framework/LRunLoopHost.h"
+#include "platform/PlatformClock.h"
 
 #include <charconv>
 #include <cstring>
@@ -20,7 +21,9 @@ constexpr u16 kOpOack = 6;
 
 constexpr u32 kEncapsulationPrefix = 8;
 constexpr u32 kRequestRoom = 512;     // the request packet, without the encapsulation prefix
-constexpr u32 kDrainSliceMs = 11;     // the drain yields to the loop after this long
+constexpr u64 kDrainSliceUs = 11000;  // the drain yields to the loop after this long
+// A peer that takes longer than this on average to answer is left to the socket watcher.
+constexpr u64 kSlowAnswerUs = 1000;
 constexpr u32 kBroadcastAll = 0xFFFFFFFFu;
 const char kEncapsulationTag[4] = {'Y', 'T', 'F', 'W'};
 
@@ -144,14 +147,31 @@ void CTftpTransfer::Start(CTftpSession* session, const NetAddr& peer)
     mProgressTime = now;
     mOffset = 0;
     mOpenedByData = false;
+    mRefusal = kTftpErrAccess;
     mOptions.Clear();
     mPacing.Reset(now);
     mPacing.SetMaxWindow(1);  // lock-step
 }
 
-void CTftpTransfer::Reset()
+void CTftpTransfer::SetDue(u32 ms)
+{
+    const LTicks now = GetTicks();
+    mDueAt = now + ms;
+    if (mArmed && TicksDiff(mDueAt, mArmedFor) >= 0)
+        return;  // armed for no later than that already
+    mArmed = mTimer.Arm(ms);
+    mArmedFor = mDueAt;
+}
+
+void CTftpTransfer::ParkTimer()
 {
     mTimer.Disarm();
+    mArmed = false;
+}
+
+void CTftpTransfer::Reset()
+{
+    ParkTimer();
     delete mStream;
     mStream = nullptr;
     mState = kNew;
@@ -164,11 +184,19 @@ void CTftpTransfer::End(u32 result, u32 errorCode)
     mResult = result;
     mErrorCode = errorCode;
     mState = kEnded;
-    mTimer.Arm(0);
+    SetDue(0);
+}
+
+bool CTftpTransfer::IsFinishedRead() const
+{
+    return mSession && !mSession->mWrite && (mState == kEnded || mState == kReported) &&
+           mResult == kTftpResultOk;
 }
 
 void CTftpTransfer::BeginTransfer(LByteStream* stream)
 {
+    if (!stream && mState == kWaitingForOwner)
+        mRefusal = kTftpErrDiskFull;  // the owner had no room for the data
     if (mState != kWaitingForOwner || !stream || !mSession) {
         delete stream;
         return;
@@ -188,16 +216,23 @@ void CTftpTransfer::BeginTransfer(LByteStream* stream)
         if (!mOpenedByData)
             session->SendAck(this, 0);
         mNextBlock = 1;
-        mTimer.Arm(timings.mReadIdleMs);
+        SetDue(timings.mReadIdleMs);
     }
 }
 
 void CTftpTransfer::OnTimer(void* self)
 {
     auto* t = static_cast<CTftpTransfer*>(self);
+    t->mArmed = false;
     CTftpSession* session = t->mSession;
     if (!session)
         return;
+    const i32 early = TicksDiff(t->mDueAt, GetTicks());
+    if (early > 0) {
+        t->mArmed = t->mTimer.Arm(u32(early));  // the deadline moved on since it was armed
+        t->mArmedFor = t->mDueAt;
+        return;
+    }
     const CTftpTimings& timings = session->mClient->mTimings;
     if (t->mState == kTransferring) {
         if (session->mWrite) {
@@ -233,9 +268,12 @@ CTftpSession::~CTftpSession()
         delete t;
 }
 
-void CTftpSession::AddOption(const LStr& name, const LStr& value)
+bool CTftpSession::AddOption(const LStr& name, const LStr& value)
 {
-    mOptions.Add(name, value);
+    if (mOptions.Add(name, value))
+        return true;
+    mOptionLost = 1;
+    return false;
 }
 
 bool CTftpSession::BuildRequest()
@@ -269,9 +307,9 @@ void CTftpSession::StartRequest()
 {
     if (mState != kIdle)
         return;
-    if (!BuildRequest()) {
+    if (mOptionLost || !BuildRequest()) {
         mState = kDone;
-        mError = kTftpSessionErrTooLong;
+        mError = mOptionLost ? kTftpSessionErrOptionLost : kTftpSessionErrTooLong;
         mRequestTimer.Arm(0);
         return;
     }
@@ -288,6 +326,7 @@ void CTftpSession::StartRequest()
 
 void CTftpSession::SendRequest()
 {
+    mLastSendUs = PlatformMonotonicUs();
     if (mEncapsulated) {
         mSocket.SendTo(NetAddr::IPv4(kBroadcastAll, mPeer.mPort), mRequest, mRequestLength);
     } else {
@@ -297,6 +336,7 @@ void CTftpSession::SendRequest()
 
 bool CTftpSession::Send(const NetAddr& to, const u8* packet, u32 length)
 {
+    mLastSendUs = PlatformMonotonicUs();
     if (!mEncapsulated)
         return mSocket.SendTo(to, packet, length) > 0;
     u8 framed[8 + 4 + kTftpBlockSize];
@@ -354,9 +394,16 @@ CTftpTransfer* CTftpSession::NewTransfer(const NetAddr& from)
     return t;
 }
 
-bool CTftpSession::IsRequestedOption(const char* name) const
+bool CTftpSession::Offer(CTftpTransfer* t, u32 length)
 {
-    return StrEqNoCase(name, "blksize") || mOptions.Find(name) >= 0;
+    if (!Notify(kTftpNewTransfer, t, length))
+        return false;
+    if (t->mState == CTftpTransfer::kWaitingForOwner) {
+        SendError(t->mPeer, t->mRefusal);
+        t->End(kTftpResultError, t->mRefusal);
+        return false;
+    }
+    return t->mState == CTftpTransfer::kTransferring;
 }
 
 void CTftpSession::OnSocket(void* self, u32)
@@ -370,26 +417,56 @@ void CTftpSession::OnDrain(void* self)
     auto* session = static_cast<CTftpSession*>(self);
     CTftpClient* client = session->mClient;
     const u32 generation = session->mGeneration;
-    const LTicks start = GetTicks();
+    const u64 start = PlatformMonotonicUs();
     for (;;) {
         NetAddr from;
-        const i32 n = session->mSocket.RecvFrom(from, client->mReceiveBuffer,
-                                                sizeof client->mReceiveBuffer);
-        if (n <= 0)
-            return;  // 0: the socket is watched again
+        const i32 n = session->mSocket.TryRecvFrom(from, client->mReceiveBuffer,
+                                                   sizeof client->mReceiveBuffer);
+        if (n < 0)
+            return;
+        const u64 now = PlatformMonotonicUs();
+        if (n == 0) {
+            const u32 budget = session->WaitBudgetUs(now - start);
+            if (budget != 0 && session->mSocket.WaitReadable(budget))
+                continue;
+            session->mSocket.ArmReadable();  // a datagram that came meanwhile fires it at once
+            return;
+        }
+        if (session->mLastSendUs != 0) {
+            const u64 sample = now - session->mLastSendUs;
+            session->mAnswerUs = (session->mAnswerUs * 7 + sample) / 8;
+        }
         session->HandleDatagram(from, client->mReceiveBuffer, u32(n));
         if (session->mGeneration != generation)
             return;
-        if (TicksDiff(GetTicks(), start) >= i32(kDrainSliceMs)) {
+        if (now - start >= kDrainSliceUs) {
             session->mDrainTimer.Arm(0);  // let the loop run; go on with the rest then
             return;
         }
     }
 }
 
+bool CTftpSession::AwaitsAnswer() const
+{
+    for (CTftpTransfer* t = mTransfers.Front(); t; t = SSListOf<CTftpTransfer>::Next(t)) {
+        if (t->mState == CTftpTransfer::kTransferring)
+            return true;
+    }
+    return false;
+}
+
+u32 CTftpSession::WaitBudgetUs(u64 elapsedUs) const
+{
+    if (elapsedUs >= kDrainSliceUs || mAnswerUs > kSlowAnswerUs || !AwaitsAnswer())
+        return 0;
+    // The rest of the slice: a short time-out would cost more (a timer set and cancelled for
+    // every block), and the slice bounds the wait anyway.
+    return u32(kDrainSliceUs - elapsedUs);
+}
+
 void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 length)
 {
-    if (mState != kRequestSent && mState != kTransferring)
+    if (mState == kIdle)
         return;
     const u8* p = data;
     u32 n = length;
@@ -407,6 +484,12 @@ void CTftpSession::HandleDatagram(const NetAddr& from, const u8* data, u32 lengt
         return;
     const u32 opcode = Get16(p);
     CTftpTransfer* t = FindTransfer(from);
+    if (mState == kDone || mState == kDallying) {
+        // Over: only a finished read's repeated last block is answered (our ACK was lost).
+        if (t && opcode == kOpData && !mWrite)
+            HandleData(t, p, n);
+        return;
+    }
     if (!t) {
         HandleFirstPacket(from, opcode, p, n);
         return;
@@ -467,10 +550,9 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             t->End(kTftpResultError, kTftpErrIllegal);
             return;
         }
-        if (!Notify(kTftpNewTransfer, t, dataLength))
-            return;
-        if (t->mState == CTftpTransfer::kTransferring)
-            WriteBlock(t, 1, p + 4, dataLength);
+        std::memcpy(mFirstBlock, p + 4, dataLength);
+        if (Offer(t, dataLength))
+            WriteBlock(t, 1, mFirstBlock, dataLength);
         return;
     }
     case kOpAck: {
@@ -481,7 +563,7 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             return;
         mLastPacket = GetTicks();
         t->mState = CTftpTransfer::kWaitingForOwner;
-        Notify(kTftpNewTransfer, t, 0);
+        Offer(t, 0);
         return;
     }
     case kOpError: {
@@ -503,7 +585,7 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             return;
         }
         t->mState = CTftpTransfer::kWaitingForOwner;
-        Notify(kTftpNewTransfer, t, 0);
+        Offer(t, 0);
         return;
     }
     default:
@@ -522,8 +604,8 @@ bool CTftpSession::AcceptOptions(CTftpTransfer* t, const u8* p, u32 n)
         u32 valueLength;
         if (!NextField(p, n, at, name, nameLength) || !NextField(p, n, at, value, valueLength))
             return true;  // an incomplete last pair is ignored
-        if (!IsRequestedOption(name))
-            return false;
+        // Options that were not asked for (a device may add its serial or a transfer size)
+        // are kept and otherwise ignored; only the block size decides anything here.
         if (StrEqNoCase(name, "blksize")) {
             u32 size;
             if (!ParseDecimal(value, valueLength, size) || size < kTftpMinBlockSize ||
@@ -537,9 +619,16 @@ bool CTftpSession::AcceptOptions(CTftpTransfer* t, const u8* p, u32 n)
 
 void CTftpSession::HandleData(CTftpTransfer* t, const u8* p, u32 n)
 {
+    const u32 block = Get16(p + 2);
+    if (t->IsFinishedRead()) {
+        // The peer did not get our last ACK and sends its last block again (RFC 1350's
+        // dally): acknowledge it again, as any repeated block.
+        if (block == ((t->mNextBlock - 1) & 0xFFFF))
+            SendAck(t, block);
+        return;
+    }
     if (t->mState != CTftpTransfer::kTransferring)
         return;
-    const u32 block = Get16(p + 2);
     const u32 dataLength = n - 4;
     if (block == (t->mNextBlock & 0xFFFF)) {
         mLastPacket = GetTicks();
@@ -576,7 +665,7 @@ void CTftpSession::WriteBlock(CTftpTransfer* t, u32 block, const u8* data, u32 l
     if (last)
         t->End(kTftpResultOk, 0);
     else
-        t->mTimer.Arm(mClient->mTimings.mReadIdleMs);
+        t->SetDue(mClient->mTimings.mReadIdleMs);
 }
 
 void CTftpSession::HandleAck(CTftpTransfer* t, u32 block)
@@ -632,7 +721,7 @@ void CTftpSession::SendDataWindow(CTftpTransfer* t)
     }
     // Armed also when nothing went out, so that a deferred send is retried and a write that
     // cannot send at all still ends.
-    t->mTimer.Arm(t->mPacing.Rto());
+    t->SetDue(t->mPacing.Rto());
 }
 
 void CTftpSession::Report(CTftpTransfer* t)
@@ -687,6 +776,10 @@ void CTftpSession::OnRequestTimer(void* self)
     case kDone:
         session->Notify(kTftpSessionDone, nullptr, 0);
         return;
+    case kDallying:
+        session->mClient->mDallying.Remove(session);
+        session->mClient->Release(session);
+        return;
     default:
         return;
     }
@@ -703,6 +796,8 @@ CTftpClient::~CTftpClient()
 {
     while (CTftpSession* s = mOpen.Front())
         CloseSession(s);
+    while (CTftpSession* s = mDallying.PopFront())
+        Release(s);
     while (CTftpSession* s = mFreeSessions.PopFront())
         delete s;
     while (CTftpTransfer* t = mFreeTransfers.PopFront())
@@ -747,6 +842,9 @@ CTftpSession* CTftpClient::OpenSession(const NetAddr& peer, u8 write, const LStr
     s->mError = kTftpSessionErrNone;
     s->mResends = 0;
     s->mWindowOver = 0;
+    s->mOptionLost = 0;
+    s->mLastSendUs = 0;
+    s->mAnswerUs = 0;
     s->mEncapsulated = 0;
     s->mBroadcast = 0;
     s->mOwnAddrs.SetCount(0);
@@ -783,6 +881,35 @@ void CTftpClient::CloseSession(CTftpSession* session)
     if (!session || !mOpen.Remove(session))
         return;
     ++session->mGeneration;
+    session->mCallback = nullptr;
+    session->mContext = nullptr;
+    session->mRequestTimer.Disarm();
+    // Finished reads stay for a while without their streams, to answer a repeated last block.
+    SSListOf<CTftpTransfer> finished;
+    while (CTftpTransfer* t = session->mTransfers.PopFront()) {
+        if (mTimings.mDallyMs && t->IsFinishedRead()) {
+            t->ParkTimer();
+            delete t->mStream;
+            t->mStream = nullptr;
+            t->mState = CTftpTransfer::kReported;
+            finished.PushBack(t);
+        } else {
+            GiveBack(t);
+        }
+    }
+    if (finished.IsEmpty()) {
+        Release(session);
+        return;
+    }
+    finished.AppendAllTo(session->mTransfers);
+    session->mState = CTftpSession::kDallying;
+    mDallying.PushBack(session);
+    session->mDrainTimer.Arm(0);  // whatever came meanwhile; the socket is watched again after
+    session->mRequestTimer.Arm(mTimings.mDallyMs);
+}
+
+void CTftpClient::Release(CTftpSession* session)
+{
     session->mSocket.Close();  // no socket callback runs once this returns
     session->mDrainTimer.Disarm();
     session->mRequestTimer.Disarm();

@@ -4,19 +4,29 @@
 //
 // Everything runs on the run-loop host's thread (the main thread): the socket watcher only
 // arms a session's drain timer, and the drain, request and transfer timers do the protocol
-// work, so transfers go on inside modal loops. A session sends one read or write request to
-// one address; every peer that answers gets its own transfer. Owners open a session, add
-// request options, start it and follow it through one callback:
+// work, so transfers go on inside modal loops. The drain reads every datagram that is there;
+// while a transfer waits for its peer's answer and the peer has been answering within 1 ms on
+// average, it waits for the answer itself, for at most the rest of its 11 ms slice, so that a
+// lock-step exchange costs one wake-up of the host thread instead of a wake-up of the watcher
+// thread and a hand-over to the host thread. After the slice it lets the loop run.
+//
+// A session sends one read or write request to one address; every peer that answers gets its
+// own transfer. Owners open a session, add request options, start it and follow it through
+// one callback:
 //
 //   code kTftpNewTransfer   a peer answered: call BeginTransfer with a stream (or not, to
-//                           refuse it); for a read that began with DATA block 1, length is
-//                           the length of that block
+//                           refuse it: the peer gets ERROR 2, or ERROR 3 when BeginTransfer
+//                           got no stream, and the transfer ends with that code); for a read
+//                           that began with DATA block 1, length is the length of that block
 //   code kTftpTransferDone  the transfer ended: Result() and ErrorCode() say how
 //   code kTftpSessionDone   the session is over; Error() says why when nothing answered
 //                           (owners must accept this code more than once per session)
 //
 // An owner may close the session from inside its callback. Closed sessions and finished
-// transfers are kept for reuse until the client is destroyed.
+// transfers are kept for reuse until the client is destroyed. A session closed after a read
+// went through keeps its socket for CTftpTimings::mDallyMs more and acknowledges the peer's
+// repeated last block again (our last ACK was lost), as it does before the close; it calls
+// nobody any more.
 //
 // What the client accepts: a unicast session takes its first answer only from the address the
 // request went to (any port: the server's transfer id) and then talks to that one port; every
@@ -24,9 +34,10 @@
 // or broadcast session takes a transfer from every answering peer and collects answers until
 // one request interval after the last request. Block numbers are compared modulo 2^16, so
 // transfers may be longer than 65535 blocks. An option acknowledgement with a block size out
-// of range or an option that was not requested is refused with ERROR 8; a data block longer
-// than the block size with ERROR 4; a stream that fails ends its transfer with an error. Only
-// a transfer whose last block went through ends with kTftpResultOk.
+// of range is refused with ERROR 8; options that were not requested are kept with the others
+// and otherwise ignored. A data block longer than the block size is refused with ERROR 4; a
+// stream that fails ends its transfer with an error. Only a transfer whose last block went
+// through ends with kTftpResultOk.
 
 #include "device/CRetransTimer.h"
 #include "device/CUdpSocket.h"
@@ -59,6 +70,7 @@ constexpr u32 kTftpResultError = 3;  // ErrorCode() is the TFTP error code recei
 constexpr u32 kTftpSessionErrNone = 0;
 constexpr u32 kTftpSessionErrTooLong = 1;   // the request did not fit its packet
 constexpr u32 kTftpSessionErrNoAnswer = 2;  // nobody answered any send of the request
+constexpr u32 kTftpSessionErrOptionLost = 3;  // an option could not be kept (out of memory)
 
 // TFTP error codes (RFC 1350, RFC 2347) that the client sends or owners test.
 constexpr u32 kTftpErrUndefined = 0;      // sent when the owner's source stream fails
@@ -84,6 +96,7 @@ struct CTftpTimings {
     u32 mRequestResends = 10;       // sends after the first before the session gives up
     u32 mReadIdleMs = 20000;        // a read fails after this long without a new block
     u32 mWriteIdleMs = 30000;       // a write fails after this long without an acknowledgement
+    u32 mDallyMs = 3000;            // a closed session answers a repeated last block this long
 };
 
 // An ordered list of (name, value) options.
@@ -142,6 +155,12 @@ private:
     void Reset();
     // Ends with a result (and error code) and reports on the next turn of the loop.
     void End(u32 result, u32 errorCode);
+    // A read whose last block went through (and was acknowledged by us).
+    bool IsFinishedRead() const;
+    // The transfer timer is due ms from now. The run-loop timer is armed again only when that
+    // is earlier than the moment it is armed for; one that fires early is armed for the rest.
+    void SetDue(u32 ms);
+    void ParkTimer();
     static void OnTimer(void* self);
 
     CTftpSession* mSession = nullptr;  // not owned
@@ -154,8 +173,12 @@ private:
     u32 mNextBlock = 1;  // read: the block expected; write: the first unacknowledged block
     u32 mLastBlock = kUnknownBlock;  // write: the final block once it has been read
     LTicks mProgressTime = 0;
+    LTicks mDueAt = 0;       // when the transfer timer's purpose is due
+    LTicks mArmedFor = 0;    // the moment the run-loop timer is armed for
+    bool mArmed = false;     // the run-loop timer is armed
     u64 mOffset = 0;     // stream offset of mNextBlock
     bool mOpenedByData = false;      // a read that began with DATA block 1
+    u32 mRefusal = kTftpErrAccess;   // sent when the owner does not begin the transfer
     LByteStream* mStream = nullptr;  // owned from BeginTransfer on
     CTftpOptions mOptions;
     CRetransTimer mPacing;
@@ -165,7 +188,9 @@ private:
 class CTftpSession : public SSLink {
 public:
     // Appends a request option (sent after "blksize", in the order added). Before StartRequest.
-    void AddOption(const LStr& name, const LStr& value);
+    // False when it could not be kept: StartRequest then ends the session at once with
+    // kTftpSessionErrOptionLost instead of sending a request without it.
+    bool AddOption(const LStr& name, const LStr& value);
     // Sends the request; only once per opening. A request that does not fit its packet ends
     // the session (kTftpSessionErrTooLong) on the next turn of the loop, without sending.
     void StartRequest();
@@ -193,6 +218,7 @@ private:
     static constexpr u32 kRequestSent = 1;
     static constexpr u32 kTransferring = 2;
     static constexpr u32 kDone = 3;
+    static constexpr u32 kDallying = 4;  // closed; answers repeated last blocks only
 
     explicit CTftpSession(CTftpClient* client);
     CTftpSession(const CTftpSession&) = delete;
@@ -209,7 +235,9 @@ private:
 
     CTftpTransfer* FindTransfer(const NetAddr& from) const;
     CTftpTransfer* NewTransfer(const NetAddr& from);
-    bool IsRequestedOption(const char* name) const;
+    // Offers a new transfer to the owner and refuses it when the owner does not begin it.
+    // True when it was begun (and the session is still open).
+    bool Offer(CTftpTransfer* t, u32 length);
     void HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* p, u32 n);
     bool AcceptOptions(CTftpTransfer* t, const u8* p, u32 n);
     void HandleData(CTftpTransfer* t, const u8* p, u32 n);
@@ -220,6 +248,11 @@ private:
     void Report(CTftpTransfer* t);
     bool AllReported() const;
     void Finish();
+    // A transfer of this session waits for its peer's next packet.
+    bool AwaitsAnswer() const;
+    // How long the drain, elapsed microseconds into its slice, waits for the next datagram
+    // itself; 0: not at all (the socket watcher reports it).
+    u32 WaitBudgetUs(u64 elapsedUs) const;
 
     static void OnSocket(void* self, u32 event);
     static void OnDrain(void* self);
@@ -232,6 +265,7 @@ private:
     u8 mCollects = 0;      // multicast or broadcast: every answering peer gets a transfer
     u8 mWrite = 0;
     u8 mWindowOver = 0;    // the collection window is over
+    u8 mOptionLost = 0;    // AddOption could not keep an option
     u32 mState = kIdle;
     u32 mError = kTftpSessionErrNone;
     u32 mGeneration = 0;   // counts closings, so that a callback's closing is noticed
@@ -243,11 +277,16 @@ private:
     CTftpOptions mOptions;
     SSListOf<CTftpTransfer> mTransfers;  // owned while the session is open
     LTicks mLastPacket = 0;
+    u64 mLastSendUs = 0;   // when the last datagram went out (monotonic microseconds)
+    u64 mAnswerUs = 0;     // smoothed time from a send to the next datagram (microseconds)
     LCFTimer mDrainTimer;
     LCFTimer mRequestTimer;
     u32 mResends = 0;
     u32 mRequestLength = 0;
     u8 mRequest[520];
+    // DATA block 1 of a read, copied out of the datagram buffer before the owner is called
+    // (the owner may run anything that reads datagrams into that buffer).
+    u8 mFirstBlock[kTftpDefaultBlockSize];
 };
 
 class CTftpClient {
@@ -278,11 +317,14 @@ private:
 
     CTftpTransfer* TakeTransfer();
     void GiveBack(CTftpTransfer* t);
+    // Socket closed, timers parked, transfers given back; the session goes to the pool.
+    void Release(CTftpSession* session);
 
     LRunLoopHost* mHost;  // not owned
     u32 mEncapsulate;
     CTftpTimings mTimings;
     SSListOf<CTftpSession> mOpen;            // owned
+    SSListOf<CTftpSession> mDallying;        // owned; closed, still answering last blocks
     SSListOf<CTftpSession> mFreeSessions;    // owned
     SSListOf<CTftpTransfer> mFreeTransfers;  // owned
     // One datagram in or out at a time (host thread only).

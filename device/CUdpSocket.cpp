@@ -2,6 +2,7 @@
 
 #include "device/LNetIfList.h"
 #include "foundation/LFdWatcher.h"
+#include "platform/PlatformPoll.h"
 #include "platform/PlatformUdp.h"
 
 #include <cstring>
@@ -94,10 +95,8 @@ i32 CUdpSocket::SendTo(const NetAddr& to, const void* bytes, u32 length)
     return MapResult(sent, kFdWatchWrite);
 }
 
-i32 CUdpSocket::RecvFrom(NetAddr& from, void* buffer, u32 capacity)
+i32 CUdpSocket::Receive(NetAddr& from, void* buffer, u32 capacity)
 {
-    if (!IsOpen())
-        return -1;
     PlatformUdpAddr sender;
     i32 got;
     // An empty datagram is skipped: answering 0 for it would leave the socket unwatched.
@@ -106,7 +105,33 @@ i32 CUdpSocket::RecvFrom(NetAddr& from, void* buffer, u32 capacity)
     } while (got == 0);
     if (got > 0)
         from = FromPlatform(sender);
-    return MapResult(got, kFdWatchRead);
+    return got;
+}
+
+i32 CUdpSocket::RecvFrom(NetAddr& from, void* buffer, u32 capacity)
+{
+    if (!IsOpen())
+        return -1;
+    return MapResult(Receive(from, buffer, capacity), kFdWatchRead);
+}
+
+i32 CUdpSocket::TryRecvFrom(NetAddr& from, void* buffer, u32 capacity)
+{
+    if (!IsOpen())
+        return -1;
+    const i32 got = Receive(from, buffer, capacity);
+    return got == kPlatformUdpAgain ? 0 : (got < 0 ? -1 : got);
+}
+
+bool CUdpSocket::WaitReadable(u32 us)
+{
+    return IsOpen() && PlatformWaitReadableUs(mFd, us);
+}
+
+void CUdpSocket::ArmReadable()
+{
+    if (IsOpen())
+        ArmFdWatch(mFd, kFdWatchRead);
 }
 
 bool CUdpSocket::BindToInterface(u32 index)

@@ -48,6 +48,14 @@ public:
     // Bytes received, the sender in from; 0 when nothing is waiting (the readable watch is
     // armed); -1 on failure or when closed. A datagram longer than capacity is cut.
     virtual i32 RecvFrom(NetAddr& from, void* buffer, u32 capacity);
+    // RecvFrom that leaves the watch alone when nothing is waiting: the caller either waits
+    // itself (WaitReadable) or arms the watch (ArmReadable).
+    i32 TryRecvFrom(NetAddr& from, void* buffer, u32 capacity);
+    // Waits on the calling thread, up to us microseconds, until a datagram is waiting. True
+    // when one is (or the socket is in error: the next receive reports it).
+    bool WaitReadable(u32 us);
+    // The watcher reports the next datagram to the callback (once).
+    void ArmReadable();
     // Binds the socket to the interface (see above). IPv6: index 0 means the primary
     // interface, and the index becomes the scope id and the multicast interface (also when
     // the options fail). False when closed, when a new socket could not be made, or when its
@@ -70,6 +78,7 @@ public:
 private:
     static void WatcherCallback(void* context, u32 kind);
     i32 MapResult(i32 result, u32 watchKind);
+    i32 Receive(NetAddr& from, void* buffer, u32 capacity);
 
     void* mContext;  // not owned
     CUdpSocketCallback mCallback;

@@ -70,15 +70,16 @@ bool LFdWatcher::ListsEmpty() const
     return mIdle.IsEmpty() && mArmed.IsEmpty() && mPass.IsEmpty() && mScratch.IsEmpty();
 }
 
-void LFdWatcher::RemoveWatch(i32 fd, u32 kind)
+bool LFdWatcher::RemoveWatch(i32 fd, u32 kind)
 {
     for (SSListOf<LFdWatch>* list : {&mIdle, &mArmed, &mPass, &mScratch}) {
         if (LFdWatch* w = FindWatch(*list, fd, kind)) {
             list->Remove(w);
             delete w;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void LFdWatcher::FireReady(const LArrayOf<PlatformPollEntry>& ready)
@@ -219,8 +220,10 @@ void UnwatchFd(i32 fd)
         LFdWatcher* watcher = gWatcher;
         if (!watcher)
             return;
-        watcher->RemoveWatch(fd, kFdWatchRead);
-        watcher->RemoveWatch(fd, kFdWatchWrite);
+        const bool removedRead = watcher->RemoveWatch(fd, kFdWatchRead);
+        const bool removedWrite = watcher->RemoveWatch(fd, kFdWatchWrite);
+        if (!removedRead && !removedWrite)
+            return;  // not ours: its flags stay as they are
         if (!watcher->ListsEmpty()) {
             watcher->mWake.Signal();  // the thread rebuilds its entries without fd
         } else {

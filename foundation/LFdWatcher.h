@@ -38,8 +38,8 @@ bool WatchFd(i32 fd, void* context, LFdWatchCallback callback);
 // the watcher mutex.
 bool ArmFdWatch(i32 fd, u32 kind);
 // Removes the descriptor's watches and sets it blocking again; the last one ends the watcher
-// thread (waiting for it, except when called from a callback on that thread). Any thread;
-// locks the watcher mutex.
+// thread (waiting for it, except when called from a callback on that thread). A descriptor
+// that is not watched is left as it is. Any thread; locks the watcher mutex.
 void UnwatchFd(i32 fd);
 
 class LFdWatch : public SSLink {
@@ -75,8 +75,9 @@ private:
     void FireReady(const LArrayOf<PlatformPollEntry>& ready);
     // Under the mutex: the wake-up descriptor first, then one entry per armed descriptor.
     bool BuildEntries(LArrayOf<PlatformPollEntry>& entries);
-    // Under the mutex: unlinks and deletes the first watch of fd and kind in any list.
-    void RemoveWatch(i32 fd, u32 kind);
+    // Under the mutex: unlinks and deletes the first watch of fd and kind in any list; false
+    // when there is none.
+    bool RemoveWatch(i32 fd, u32 kind);
     bool ListsEmpty() const;
 
     // Every list is guarded by the watcher mutex; the watches are owned.

@@ -5,6 +5,8 @@
 LCFTimer::LCFTimer(LRunLoopHost* host, void* context, Callback callback)
     : mHost(host), mTimer(callback, context)
 {
+    if (mHost)
+        mHost->Adopt(this);
 }
 
 LCFTimer::~LCFTimer()
@@ -25,4 +27,6 @@ void LCFTimer::Disarm()
 void LCFTimer::Invalidate()
 {
     mTimer.Invalidate();
+    if (mHost)
+        mHost->Forget(this);
 }

@@ -1,24 +1,21 @@
 #include "framework/LRunLoopHost.h"
 
 #include <algorithm>
-#include <new>
 
 #include "framework/LCFTimer.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformRunLoop.h"
 
 LRunLoopHost* LRunLoopHost::Main()
 {
-    static LRunLoopHost* const host = new LRunLoopHost(true, kStartTimeoutMs);  // never destroyed
+    static LRunLoopHost* const host = new LRunLoopHost(true);  // never destroyed
     return host;
 }
 
-LRunLoopHost::LRunLoopHost(u32 startTimeoutMs) : LRunLoopHost(false, startTimeoutMs)
+LRunLoopHost::LRunLoopHost() : LRunLoopHost(false)
 {
 }
 
-LRunLoopHost::LRunLoopHost(bool isMain, u32 startTimeoutMs)
-    : mIsMain(isMain), mStartTimeoutMs(startTimeoutMs)
+LRunLoopHost::LRunLoopHost(bool isMain) : mIsMain(isMain)
 {
 }
 
@@ -39,7 +36,9 @@ bool LRunLoopHost::Publish()
     mLoop = PlatformRunLoop::NewForCurrentThread();
     if (!mLoop)
         return false;
-    mChanged.Broadcast();
+    for (LCFTimer* timer : mWaiting)
+        timer->mTimer.Attach(mLoop);
+    mWaiting.clear();
     return true;
 }
 
@@ -67,9 +66,37 @@ void LRunLoopHost::Stop()
         return;
     LMutexLocker lock(mMutex);
     mStopped.store(true);
+    mWaiting.clear();
     if (mLoop)
         mLoop->Quit();
-    mChanged.Broadcast();
+}
+
+void LRunLoopHost::Adopt(LCFTimer* timer)
+{
+    if (mIsMain) {
+        timer->mTimer.AttachToMain();
+        return;
+    }
+    LMutexLocker lock(mMutex);
+    if (mStopped.load())
+        return;
+    if (mLoop) {
+        timer->mTimer.Attach(mLoop);
+        return;
+    }
+    try {
+        mWaiting.push_back(timer);
+    } catch (...) {
+        // Not noted: the timer never reaches the loop and its arms are never answered.
+    }
+}
+
+void LRunLoopHost::Forget(LCFTimer* timer)
+{
+    if (mIsMain)
+        return;
+    LMutexLocker lock(mMutex);
+    mWaiting.erase(std::remove(mWaiting.begin(), mWaiting.end(), timer), mWaiting.end());
 }
 
 bool LRunLoopHost::AddTimer(LCFTimer* timer, u32 ms)
@@ -77,29 +104,7 @@ bool LRunLoopHost::AddTimer(LCFTimer* timer, u32 ms)
     // A stopped host's loop may still be draining its events: arm nothing more on it.
     if (!timer || mStopped.load())
         return false;
-    if (timer->mAdded.load())
-        return timer->mTimer.ArmIn(ms);
-
-    const u64 deadline = PlatformMonotonicMs() + mStartTimeoutMs;
-    LMutexLocker lock(mMutex);
-    for (;;) {
-        if (mStopped.load())
-            return false;
-        if (timer->mAdded.load())  // another thread's arm added it meanwhile
-            return timer->mTimer.ArmIn(ms);
-        if (PlatformRunLoop* loop = KnownLoopLocked()) {
-            if (!timer->mTimer.Attach(loop))
-                return false;
-            timer->mAdded.store(true);
-            return timer->mTimer.ArmIn(ms);
-        }
-        const u64 now = PlatformMonotonicMs();
-        if (now >= deadline)
-            return false;
-        // Publish and Stop wake the wait; nobody announces the application object, so the
-        // main host looks again every millisecond.
-        CondWaitUntil(mChanged, mMutex, mIsMain ? std::min(deadline, now + 1) : deadline);
-    }
+    return timer->mTimer.ArmIn(ms);
 }
 
 PlatformRunLoop* LRunLoopHost::RunLoop()

@@ -11,10 +11,14 @@
 //     host.Run();       // until host.Stop() from any thread
 //     host.Unpublish();
 //
-// Timers armed before the loop is known wait for it, for at most the host's start time-out;
-// then, or when the host is stopped first, the arm fails and nothing else happens.
+// A timer is put on its host's loop when it is made (on its owner's thread), or, when that
+// loop is not known yet, as soon as it is: the main loop when the application object is made,
+// a worker loop when its thread publishes it. Arming therefore never waits for a loop, from
+// any thread; a timer armed before its loop is known fires once the loop runs, and never
+// when the host stops first.
 
 #include <atomic>
+#include <vector>
 
 #include "foundation/LMutex.h"
 #include "foundation/LTypes.h"
@@ -24,19 +28,18 @@ class PlatformRunLoop;
 
 class LRunLoopHost {
 public:
-    static constexpr u32 kStartTimeoutMs = 2000;
-
     // The main thread's host. Any thread.
     static LRunLoopHost* Main();
 
     // A worker host whose loop is unknown until its thread calls Publish.
-    explicit LRunLoopHost(u32 startTimeoutMs = kStartTimeoutMs);
-    // After the host thread has unpublished (a loop can only be taken down on its own thread).
+    LRunLoopHost();
+    // After the host thread has unpublished (a loop can only be taken down on its own thread),
+    // and after every timer made on the host.
     ~LRunLoopHost();
     LRunLoopHost(const LRunLoopHost&) = delete;
     LRunLoopHost& operator=(const LRunLoopHost&) = delete;
 
-    // Makes the calling thread's loop and publishes it; timers waiting for it are added now.
+    // Makes the calling thread's loop and publishes it; timers made before are put on it now.
     // False for the main host, when the host has a loop already, was stopped, or no loop
     // could be made. Host thread; locks the host's mutex.
     bool Publish();
@@ -44,29 +47,32 @@ public:
     void Run();
     // Takes the loop down; timers on it never fire again. Host thread, after Run.
     void Unpublish();
-    // Sets the stop flag: Run returns, timers not yet added are not added, waiting arms give
-    // up. Worker hosts only (nothing for the main host). Any thread; locks the host's mutex.
+    // Sets the stop flag: Run returns, timers not yet on the loop never get there, arms fail.
+    // Worker hosts only (nothing for the main host). Any thread; locks the host's mutex.
     void Stop();
     bool IsStopped() const { return mStopped.load(); }
 
-    // Adds the timer to the loop (waiting for the loop to be known, see above) and sets it to
-    // fire ms from now; a timer already added only gets its new moment. False when the timer
-    // was invalidated, the host stopped, or the loop did not become known in time. Any
-    // thread; locks the host's mutex until the timer is added.
+    // Sets the timer to fire ms from now; a timer already armed only gets its new moment.
+    // Never waits. False when the timer was invalidated or the host stopped. Any thread.
     bool AddTimer(LCFTimer* timer, u32 ms);
 
     // The loop, or null while it is not known. Any thread; locks the host's mutex.
     PlatformRunLoop* RunLoop();
 
 private:
-    explicit LRunLoopHost(bool isMain, u32 startTimeoutMs);
+    friend class LCFTimer;
+
+    explicit LRunLoopHost(bool isMain);
+    // Puts a new timer on the loop, or notes it for Publish. The timer's owner's thread.
+    void Adopt(LCFTimer* timer);
+    // Forgets a timer that is going away. Any thread.
+    void Forget(LCFTimer* timer);
     // The loop under mMutex; the main host looks for the main loop until it exists.
     PlatformRunLoop* KnownLoopLocked();
 
     const bool mIsMain;
-    const u32 mStartTimeoutMs;
     LMutex mMutex;
-    LCond mChanged;                     // broadcast on Publish and Stop
     PlatformRunLoop* mLoop = nullptr;   // guarded by mMutex; owned by worker hosts only
+    std::vector<LCFTimer*> mWaiting;    // guarded by mMutex: made before the loop was known
     std::atomic<bool> mStopped{false};
 };

@@ -3,10 +3,11 @@
 // Conversions between the framework's integer coordinates (framework/CLRect.h) and the
 // floating-point coordinates of a window system, with one rounding rule.
 //
-// The To/From...Point and ...Rect conversions go to flipped, bottom-left coordinates and back:
-// y is flipped by a height H (normally the main screen's), so that it grows upwards from the
-// bottom. Qt's coordinates grow downwards like the framework's: they need no flip, so Qt code
-// converts with ToNSRect (unflipped) and RoundCoord only.
+// The flipping conversions (ToCocoaPoint, FromCocoaPoint, ToCocoaRect, FromCocoaRect) turn
+// top-left coordinates into flipped, bottom-left ones and back: y is mirrored at a height H
+// (normally the main screen's), for a window system whose y grows upwards from the bottom of
+// the main screen. Qt's coordinates grow downwards like the framework's: they need no flip,
+// so Qt code converts with ToNSRect and RoundCoord only.
 
 #include "foundation/LTypes.h"
 #include "framework/CLRect.h"

@@ -58,7 +58,7 @@ PlatformChildProcess::~PlatformChildProcess()
     Stop();
 }
 
-bool PlatformChildProcess::Start(const std::vector<std::string>& argv)
+bool PlatformChildProcess::Start(const std::vector<std::string>& argv, bool quiet)
 {
     if (mPid > 0 || argv.empty())
         return false;
@@ -72,11 +72,14 @@ bool PlatformChildProcess::Start(const std::vector<std::string>& argv)
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
+    const int nowhere = quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         close(pipeFds[0]);
         close(pipeFds[1]);
+        if (nowhere >= 0)
+            close(nowhere);
         return false;
     }
     if (pid == 0) {
@@ -87,10 +90,14 @@ bool PlatformChildProcess::Start(const std::vector<std::string>& argv)
             _exit(127);
         if (dup2(pipeFds[1], STDOUT_FILENO) < 0)
             _exit(127);
+        if (nowhere >= 0 && dup2(nowhere, STDERR_FILENO) < 0)
+            _exit(127);
         execv(program.c_str(), args.data());
         _exit(127);
     }
     close(pipeFds[1]);
+    if (nowhere >= 0)
+        close(nowhere);
     mPid = pid;
     mOut = pipeFds[0];
     mPending.clear();

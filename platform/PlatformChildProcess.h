@@ -16,9 +16,9 @@ public:
     PlatformChildProcess(const PlatformChildProcess&) = delete;
     PlatformChildProcess& operator=(const PlatformChildProcess&) = delete;
 
-    // Runs argv[0] (looked up in PATH) with the arguments. False when it could not be started
-    // or one runs already.
-    bool Start(const std::vector<std::string>& argv);
+    // Runs argv[0] (looked up in PATH) with the arguments; quiet sends its standard error to
+    // /dev/null. False when it could not be started or one runs already.
+    bool Start(const std::vector<std::string>& argv, bool quiet = false);
     bool IsRunning();
     // The next line of the child's standard output, without its newline; false at its end or
     // when none came within timeoutMs.

@@ -10,6 +10,13 @@ uint64_t PlatformMonotonicMs()
     return uint64_t(ts.tv_sec) * 1000u + (uint64_t(ts.tv_nsec) + 500000u) / 1000000u;
 }
 
+uint64_t PlatformMonotonicUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
+}
+
 double PlatformWallClockUnixSeconds()
 {
     timespec ts{};

@@ -43,6 +43,13 @@ int32_t PlatformPoll(PlatformPollEntry* entries, uint32_t count, int32_t timeout
     return n;
 }
 
+bool PlatformWaitReadableUs(int32_t fd, uint32_t timeoutUs)
+{
+    pollfd entry{fd, POLLIN, 0};
+    const timespec timeout{time_t(timeoutUs / 1000000u), long(timeoutUs % 1000000u) * 1000};
+    return ppoll(&entry, 1, &timeout, nullptr) == 1 && entry.revents != 0;
+}
+
 bool PlatformFdSetNonBlocking(int32_t fd, bool on)
 {
     const int flags = fcntl(fd, F_GETFL);
@@ -50,6 +57,12 @@ bool PlatformFdSetNonBlocking(int32_t fd, bool on)
         return false;
     const int wanted = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
     return wanted == flags || fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+bool PlatformFdIsNonBlocking(int32_t fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
 PlatformWakeFd::~PlatformWakeFd()

@@ -24,10 +24,15 @@ constexpr int32_t kPlatformPollFailed = -2;       // any other failure (out of m
 // Waits until one of the entries is ready, or timeoutMs has passed (-1: no time-out). The
 // number of entries ready (0 on time-out), or one of the two codes above. Any thread.
 int32_t PlatformPoll(PlatformPollEntry* entries, uint32_t count, int32_t timeoutMs);
+// Waits up to timeoutUs microseconds until fd is readable (or in error). True when it is;
+// false on time-out, a signal or a failure. Any thread.
+bool PlatformWaitReadableUs(int32_t fd, uint32_t timeoutUs);
 
 // Turns O_NONBLOCK on or off and keeps the descriptor's other status flags. False when the
 // descriptor is not open. Any thread.
 bool PlatformFdSetNonBlocking(int32_t fd, bool on);
+// True when the descriptor is open and non-blocking. Any thread.
+bool PlatformFdIsNonBlocking(int32_t fd);
 
 // A descriptor that another thread makes readable to end a wait (an eventfd, non-blocking and
 // closed on exec). Signal from any thread; Drain on the waiting one.

@@ -1,10 +1,12 @@
 #include "platform/PlatformRunLoop.h"
 
 // One anchor object per loop lives on the loop's thread. Arming stores the fire moment in the
-// timer (an atomic) and queues one service event to the anchor; the service pass, on the loop
-// thread, claims the due timers, fires them outside the lock and sets one Qt timer for the
-// next moment. Loops and timers share their state through shared pointers, so a timer may
-// outlive its loop and a running callback keeps its timer's state alive.
+// timer and queues one service event to the anchor; the service pass, on the loop thread,
+// claims the due timers, fires them outside the lock and sets one Qt timer for the next
+// moment. Every arm and park counts up the timer's arm number; a claimed call whose arm
+// number has changed by the time its turn comes (a callback earlier in the pass parked or
+// re-armed it) is skipped. Loops and timers share their state through shared pointers, so a
+// timer may outlive its loop and a running callback keeps its timer's state alive.
 
 #include <algorithm>
 #include <atomic>
@@ -64,13 +66,19 @@ struct PlatformRunLoopCore {
     std::atomic<bool> mQuitRequested{false};
     std::atomic<bool> mEnded{false};      // the loop was destroyed
     std::atomic<bool> mWakePending{false};  // a Wake no RunOnce has returned for yet
+    // Counts the events posted to the anchor: a release before each post and an acquire
+    // before each event is read pass the event's making on to the loop thread in a way that
+    // ThreadSanitizer sees (Qt's own queue locking is not instrumented).
+    std::atomic<uint64_t> mPosts{0};
     std::vector<QEventLoop*> mRuns;       // loop thread only: running Run calls, innermost last
 };
 
 struct PlatformRunLoopTimerCore {
     PlatformRunLoopTimer::Callback mCallback = nullptr;
     void* mContext = nullptr;
+    std::mutex mArmMutex;                      // guards changes of mFireAtNs and mArmNumber
     std::atomic<int64_t> mFireAtNs{kParked};   // armed unless kParked
+    std::atomic<uint64_t> mArmNumber{0};       // counts arms and parks
     std::atomic<bool> mInvalid{false};
     std::atomic<PlatformRunLoopCore*> mLoop{nullptr};  // set once; kept alive by mLoopOwner
     std::mutex mAttachMutex;                           // guards mLoopOwner and attaching
@@ -94,6 +102,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
+        mCore->mPosts.load(std::memory_order_acquire);
         if (e->type() == ServiceEventType()) {
             // Cleared before the pass, so an arm that lands during it queues a new event.
             mCore->mServicePending.store(false);
@@ -126,6 +135,7 @@ void Service(PlatformRunLoopCore& core)
     struct Due {
         std::shared_ptr<PlatformRunLoopTimerCore> mTimer;
         int64_t mAt;
+        uint64_t mArm;  // the arm number the call belongs to
     };
     std::vector<Due> due;
     const int64_t now = NowNs();
@@ -141,16 +151,16 @@ void Service(PlatformRunLoopCore& core)
         }
         int64_t next = kParked;
         for (const auto& timer : core.mTimers) {
-            int64_t at = timer->mFireAtNs.load();
-            while (at != kParked && at <= now) {
-                // Claim the firing; an arm or park that lands first wins instead.
-                if (timer->mFireAtNs.compare_exchange_weak(at, kParked)) {
-                    due.push_back({timer, at});
-                    at = kParked;
-                }
-            }
-            if (at != kParked)
+            std::lock_guard<std::mutex> arm(timer->mArmMutex);
+            const int64_t at = timer->mFireAtNs.load();
+            if (at == kParked)
+                continue;
+            if (at > now) {
                 next = std::min(next, at);
+                continue;
+            }
+            timer->mFireAtNs.store(kParked);
+            due.push_back({timer, at, timer->mArmNumber.load()});
         }
         RestartNextTimer(core, next, now);
     }
@@ -159,7 +169,8 @@ void Service(PlatformRunLoopCore& core)
     for (const Due& d : due) {
         {
             std::lock_guard<std::mutex> lock(core.mMutex);
-            if (d.mTimer->mInvalid.load())
+            // Parked or armed anew since the claim: this call is no longer wanted.
+            if (d.mTimer->mInvalid.load() || d.mTimer->mArmNumber.load() != d.mArm)
                 continue;
             ++d.mTimer->mFiring;
         }
@@ -184,6 +195,14 @@ void RestartNextTimer(PlatformRunLoopCore& core, int64_t next, int64_t now)
     core.mAnchor->mNext.start(int(ms), Qt::PreciseTimer, core.mAnchor);
 }
 
+// A new moment (or kParked) under a new arm number. Any thread.
+void SetFireAt(PlatformRunLoopTimerCore& timer, int64_t at)
+{
+    std::lock_guard<std::mutex> arm(timer.mArmMutex);
+    timer.mFireAtNs.store(at);
+    timer.mArmNumber.fetch_add(1);
+}
+
 // Queues one service event on the loop thread unless one is queued already. Any thread.
 void RequestService(PlatformRunLoopCore& core)
 {
@@ -197,6 +216,7 @@ void RequestService(PlatformRunLoopCore& core)
         core.mServicePending.store(false);
         return;
     }
+    core.mPosts.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(core.mAnchor, event);
 }
 
@@ -206,8 +226,10 @@ void PostToAnchor(PlatformRunLoopCore& core, QEvent::Type type)
     if (!core.mAnchor)
         return;
     QEvent* event = new (std::nothrow) QEvent(type);
-    if (event)
-        QCoreApplication::postEvent(core.mAnchor, event);
+    if (!event)
+        return;
+    core.mPosts.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(core.mAnchor, event);
 }
 
 std::shared_ptr<PlatformRunLoopCore> NewCore(QThread* thread)
@@ -222,8 +244,43 @@ std::shared_ptr<PlatformRunLoopCore> NewCore(QThread* thread)
     }
 }
 
+// Puts timer on loop (see PlatformRunLoopTimer::Attach). Any thread.
+bool AttachCore(const std::shared_ptr<PlatformRunLoopTimerCore>& timer,
+                const std::shared_ptr<PlatformRunLoopCore>& loop)
+{
+    if (!timer->mCallback)
+        return false;
+    std::lock_guard<std::mutex> attach(timer->mAttachMutex);
+    if (timer->mInvalid.load())
+        return false;
+    PlatformRunLoopCore& core = *loop;
+    if (timer->mLoopOwner) {
+        if (timer->mLoopOwner != loop)
+            return false;
+        std::lock_guard<std::mutex> lock(core.mMutex);
+        return core.mAnchor != nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(core.mMutex);
+        if (!core.mAnchor)
+            return false;
+        try {
+            core.mTimers.push_back(timer);
+        } catch (...) {
+            return false;
+        }
+    }
+    timer->mLoopOwner = loop;
+    timer->mLoop.store(&core, std::memory_order_release);
+    RequestService(core);  // it may have been armed already
+    return true;
+}
+
+// Lock order: gMainMutex, then a timer's mAttachMutex, then a loop's mMutex.
 std::mutex gMainMutex;
 std::atomic<PlatformRunLoop*> gMain{nullptr};
+// Timers put on the main loop before it was made (AttachToMain); guarded by gMainMutex.
+std::vector<std::shared_ptr<PlatformRunLoopTimerCore>> gWaitingForMain;
 
 }  // namespace
 
@@ -255,6 +312,9 @@ PlatformRunLoop* PlatformRunLoop::Main()
         return nullptr;
     }
     gMain.store(loop, std::memory_order_release);
+    for (const auto& timer : gWaitingForMain)
+        AttachCore(timer, core);  // an invalidated one is refused
+    gWaitingForMain.clear();
     return loop;
 }
 
@@ -368,32 +428,25 @@ PlatformRunLoopTimer::~PlatformRunLoopTimer()
 
 bool PlatformRunLoopTimer::Attach(PlatformRunLoop* loop)
 {
-    if (!mCore || !loop || !mCore->mCallback)
+    return mCore && loop && AttachCore(mCore, loop->mCore);
+}
+
+bool PlatformRunLoopTimer::AttachToMain()
+{
+    if (!mCore || !mCore->mCallback || mCore->mInvalid.load())
         return false;
-    std::lock_guard<std::mutex> attach(mCore->mAttachMutex);
-    if (mCore->mInvalid.load())
-        return false;
-    PlatformRunLoopCore& core = *loop->mCore;
-    if (mCore->mLoopOwner) {
-        if (mCore->mLoopOwner != loop->mCore)
-            return false;
-        std::lock_guard<std::mutex> lock(core.mMutex);
-        return core.mAnchor != nullptr;
-    }
     {
-        std::lock_guard<std::mutex> lock(core.mMutex);
-        if (!core.mAnchor)
-            return false;
-        try {
-            core.mTimers.push_back(mCore);
-        } catch (...) {
-            return false;
+        std::lock_guard<std::mutex> lock(gMainMutex);
+        if (!gMain.load(std::memory_order_acquire)) {
+            try {
+                gWaitingForMain.push_back(mCore);
+            } catch (...) {
+                return false;
+            }
+            return true;
         }
     }
-    mCore->mLoopOwner = loop->mCore;
-    mCore->mLoop.store(&core, std::memory_order_release);
-    RequestService(core);  // it may have been armed already
-    return true;
+    return Attach(PlatformRunLoop::Main());
 }
 
 bool PlatformRunLoopTimer::ArmIn(uint32_t ms)
@@ -403,7 +456,7 @@ bool PlatformRunLoopTimer::ArmIn(uint32_t ms)
     PlatformRunLoopCore* core = mCore->mLoop.load(std::memory_order_acquire);
     if (core && core->mEnded.load())
         return false;
-    mCore->mFireAtNs.store(NowNs() + int64_t(ms) * 1000000);
+    SetFireAt(*mCore, NowNs() + int64_t(ms) * 1000000);
     if (core)
         RequestService(*core);
     return true;
@@ -412,7 +465,7 @@ bool PlatformRunLoopTimer::ArmIn(uint32_t ms)
 void PlatformRunLoopTimer::Park()
 {
     if (mCore)
-        mCore->mFireAtNs.store(kParked);
+        SetFireAt(*mCore, kParked);
 }
 
 void PlatformRunLoopTimer::Invalidate()
@@ -423,11 +476,15 @@ void PlatformRunLoopTimer::Invalidate()
     {
         std::lock_guard<std::mutex> attach(mCore->mAttachMutex);
         mCore->mInvalid.store(true);
-        mCore->mFireAtNs.store(kParked);
+        SetFireAt(*mCore, kParked);
         core = mCore->mLoopOwner;
     }
-    if (!core)
+    if (!core) {
+        std::lock_guard<std::mutex> lock(gMainMutex);
+        auto& waiting = gWaitingForMain;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), mCore), waiting.end());
         return;
+    }
     const bool onLoopThread = QThread::currentThread() == core->mThread;
     std::unique_lock<std::mutex> lock(core->mMutex);
     auto& timers = core->mTimers;

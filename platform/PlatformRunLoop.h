@@ -7,8 +7,9 @@
 // moment, they fire once on the loop's thread, in whatever Qt event loop that thread runs at
 // the time (nested loops of modal dialogs included). Any thread may arm, park or invalidate a
 // timer; the callback always runs on the loop's thread. Arming requests travel to the loop
-// thread as one queued event however many arrive before it is handled; the fire moment itself
-// is an atomic value, so the last arm or park before the timer is due decides.
+// thread as one queued event however many arrive before it is handled; the last arm or park
+// before the timer is due decides. A park or re-arm also holds back a call that is already
+// due but has not started (another timer's callback in the same pass may park this one).
 //
 // Not for the audio thread: arming may allocate (one queued event).
 
@@ -67,11 +68,16 @@ public:
     // when the timer is on that loop now (also when it already was). False for a null or
     // ended loop, another loop than the first, or an invalidated timer. Any thread.
     bool Attach(PlatformRunLoop* loop);
+    // Puts the timer on the main thread's loop: at once, or, while no application object
+    // exists, as soon as the main loop is made. Never waits for it. False for an invalidated
+    // timer or when it could not be noted. Any thread.
+    bool AttachToMain();
     // Fires once, ms milliseconds from now; re-arming an armed timer only moves that moment.
     // False (and nothing armed) when the timer was invalidated or its loop has ended; an
     // unattached timer is armed and fires once it is attached. Any thread.
     bool ArmIn(uint32_t ms);
-    // Not armed any more: a callback not yet started will not run. Any thread.
+    // Not armed any more: a callback not yet started will not run, also one already due in
+    // the pass that is running. Any thread.
     void Park();
     // Parks the timer for good and takes it off its loop. When called from another thread
     // than the loop's, waits for a running callback to return; from the loop thread (also

@@ -4,14 +4,47 @@
 
 #include "TftpTestSupport.h"
 
+#include "foundation/LThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 using namespace tftptest;
+
+// The next nothrow array allocation on this thread fails when set (an option that cannot be
+// kept). ThreadSanitizer's runtime brings its own operator new; there the test is left out.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TFTP_TEST_NO_NEW_HOOK 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define TFTP_TEST_NO_NEW_HOOK 1
+#endif
+
+namespace {
+thread_local bool tFailNextArray = false;
+}  // namespace
+
+#ifndef TFTP_TEST_NO_NEW_HOOK
+// Otherwise the ordinary array allocation, so that the ordinary delete[] matches it.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (tFailNextArray) {
+        tFailNextArray = false;
+        return nullptr;
+    }
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+#endif
 
 namespace {
 
@@ -290,6 +323,34 @@ TEST_F(TftpClientTest, RequestTooLongForItsPacketEndsTheSessionWithoutSending)
     EXPECT_TRUE(silent.mReceived.empty());
 }
 
+TEST_F(TftpClientTest, OptionThatCannotBeKeptFailsTheRequestWithoutSendingIt)
+{
+#ifdef TFTP_TEST_NO_NEW_HOOK
+    GTEST_SKIP() << "no allocation hook under ThreadSanitizer";
+#endif
+    ScriptedPeer silent;
+    ASSERT_TRUE(silent.IsOpen());
+    CTftpClient client(LRunLoopHost::Main(), 0);  // a fresh session: its option list is empty
+    bool done = false;
+    CTftpSession* session = client.OpenSession(
+        Loopback6(silent.Port()), 0, LStr("/tvk/x"), &done,
+        [](void* d, u32 code, CTftpSession*, CTftpTransfer*, u32) {
+            if (code == kTftpSessionDone)
+                *static_cast<bool*>(d) = true;
+        },
+        mLoopback);
+    ASSERT_TRUE(session);
+    tFailNextArray = true;
+    EXPECT_FALSE(session->AddOption(LStr("hwau"), LStr("1a2b")));
+    tFailNextArray = false;
+    session->StartRequest();
+    ASSERT_TRUE(RunMainUntil([&] { return done; }, 5000));
+    EXPECT_EQ(session->Error(), kTftpSessionErrOptionLost);
+    client.CloseSession(session);
+    RunMainUntil([] { return false; }, 100);  // room for a datagram that must not come
+    EXPECT_TRUE(silent.mReceived.empty());
+}
+
 // ---------------------------------------------------------------- strangers
 
 // A peer on another port of ::1 that sends what the test gives it and keeps what it gets.
@@ -396,17 +457,29 @@ public:
     std::vector<u16> mErrors;
 };
 
-TEST_F(TftpClientTest, OptionThatWasNotRequestedIsRefused)
+TEST_F(TftpClientTest, OptionsThatWereNotRequestedAreKeptAndIgnored)
 {
-    ScriptedRead script({{"blksize", "512"}, {"tsize", "12"}}, {Bytes(12, 1)});
-    TftpOwner owner(mClient, mLoopback);
-    ASSERT_TRUE(owner.Read(Loopback6(script.mPeer.Port()), "/tvk/x"));
-    EXPECT_EQ(owner.Result().mNewTransfers, 0);
-    EXPECT_EQ(owner.Result().mResult, kTftpResultError);
-    EXPECT_EQ(owner.Result().mErrorCode, kTftpErrOptions);
-    RunMainUntil([&] { return !script.mErrors.empty(); }, 2000);
-    EXPECT_EQ(script.mErrors, std::vector<u16>{u16(kTftpErrOptions)});
-    EXPECT_TRUE(script.mAcks.empty());
+    // The device adds an option nobody asked for; the transfer goes on as if it were not there.
+    ASSERT_NO_FATAL_FAILURE(StartEmulator({"--fault", "extra-option:name=tsize,value=4000"}));
+    const Bytes content = RandomBytes(2 * kTftpBlockSize + 7, 21);
+    TempFolder::Put(mEmulator.File("extra"), content);
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        TftpOwner owner(mClient, mLoopback);
+        std::string tsize;
+        owner.mOnTransferDone = [&](CTftpTransfer* t) { tsize = OptionValue(t, "tsize"); };
+        ASSERT_TRUE(owner.Open(mEmulator.Address(), write, "/tvk/extra", &content));
+        ASSERT_TRUE(owner.Finish());
+        EXPECT_TRUE(owner.Result().Succeeded()) << "result " << owner.Result().mResult << " code "
+                                                << owner.Result().mErrorCode;
+        EXPECT_EQ(owner.Result().mBlockSize, kTftpBlockSize);
+        EXPECT_EQ(tsize, "4000");
+        Bytes got = owner.Result().mData;
+        if (write) {
+            ASSERT_TRUE(TempFolder::Get(mEmulator.File("extra"), got));
+        }
+        EXPECT_TRUE(got == content);
+    }
 }
 
 TEST_F(TftpClientTest, RequestedOptionsAndBlockSizeInCapitalsAreAccepted)
@@ -414,11 +487,7 @@ TEST_F(TftpClientTest, RequestedOptionsAndBlockSizeInCapitalsAreAccepted)
     ScriptedRead script({{"BLKSIZE", "1024"}, {"Serno", "TVX-9"}}, {Bytes(1024, 1), Bytes(3, 2)});
     TftpOwner owner(mClient, mLoopback);
     std::string serial;
-    owner.mOnTransferDone = [&](CTftpTransfer* t) {
-        const i32 i = t->Options().Find("serno");
-        if (i >= 0)
-            serial = t->Options().Value(u32(i)).CStr();
-    };
+    owner.mOnTransferDone = [&](CTftpTransfer* t) { serial = OptionValue(t, "serno"); };
     ASSERT_TRUE(owner.Open(Loopback6(script.mPeer.Port()), false, "/tvk/x", nullptr,
                            {{"serno", "0"}}));
     ASSERT_TRUE(owner.Finish());
@@ -473,6 +542,134 @@ TEST_F(TftpClientTest, BlockThatWasNotDueIsNeitherWrittenNorAcknowledged)
     expected.insert(expected.end(), b2.begin(), b2.end());
     EXPECT_TRUE(owner.Result().mData == expected);
     EXPECT_EQ(acks, (std::vector<u16>{0, 1, 1}));
+}
+
+// Answers the request with one packet and keeps the error codes it is sent.
+struct FirstAnswer {
+    explicit FirstAnswer(Bytes answer) : mAnswer(std::move(answer))
+    {
+        mPeer.mHandler = [this](ScriptedPeer& peer, const NetAddr& from, const Bytes& p) {
+            if (Opcode(p) == 1 || Opcode(p) == 2)
+                peer.Send(from, mAnswer);
+            else if (Opcode(p) == 5)
+                mErrors.push_back(Number(p));
+        };
+    }
+    ScriptedPeer mPeer;
+    Bytes mAnswer;
+    std::vector<u16> mErrors;
+};
+
+TEST_F(TftpClientTest, TransferThatTheOwnerDoesNotBeginIsRefusedAndTheSessionEnds)
+{
+    struct Answer {
+        const char* mWhat;
+        bool mWrite;
+        Bytes mPacket;
+    };
+    const Answer answers[] = {
+        {"read with an option acknowledgement", false, OackPacket({{"blksize", "512"}})},
+        {"read that begins with DATA 1", false, DataPacket(1, Bytes(100, 1))},
+        {"write that begins with ACK 0", true, Packet16(4, 0)},
+    };
+    struct Refusal {
+        const char* mWhat;
+        bool mBegin;  // BeginTransfer without a stream, as an owner out of memory does
+        u16 mCode;
+    };
+    const Refusal refusals[] = {{"not begun", false, u16(kTftpErrAccess)},
+                                {"begun without a stream", true, u16(kTftpErrDiskFull)}};
+    for (const Answer& a : answers) {
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(std::string(a.mWhat) + ", " + r.mWhat);
+            FirstAnswer peer(a.mPacket);
+            ASSERT_TRUE(peer.mPeer.IsOpen());
+            TftpOwner owner(mClient, mLoopback);
+            owner.mBegin = r.mBegin;
+            owner.mMakeStream = [] { return nullptr; };
+            const Bytes content(10, 2);
+            ASSERT_TRUE(owner.Open(Loopback6(peer.mPeer.Port()), a.mWrite, "/tvk/x", &content));
+            EXPECT_TRUE(owner.Finish(5000)) << "the session never ended";
+            const Outcome& o = owner.Result();
+            EXPECT_EQ(o.mNewTransfers, 1);
+            EXPECT_EQ(o.mTransfersDone, 1);
+            EXPECT_EQ(o.mResult, kTftpResultError);
+            EXPECT_EQ(o.mErrorCode, r.mCode);
+            EXPECT_EQ(o.mSessionDone, 1);
+            RunMainUntil([&] { return !peer.mErrors.empty(); }, 2000);
+            EXPECT_EQ(peer.mErrors, std::vector<u16>{r.mCode});
+        }
+    }
+}
+
+TEST_F(TftpClientTest, RepeatedLastBlockIsAcknowledgedAgainAlsoAfterTheSessionWasClosed)
+{
+    // The peer's view: our ACK of the last block was lost, so it sends that block again,
+    // once while the read is ending and once after the owner has closed the session.
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.IsOpen());
+    const Bytes b1(512, 1), b2(30, 2);
+    std::vector<u16> acks;
+    peer.mHandler = [&](ScriptedPeer& p, const NetAddr& from, const Bytes& packet) {
+        if (Opcode(packet) == 1) {
+            p.Send(from, OackPacket({{"blksize", "512"}}));
+        } else if (Opcode(packet) == 4) {
+            acks.push_back(Number(packet));
+            if (Number(packet) == 0)
+                p.Send(from, DataPacket(1, b1));
+            else if (Number(packet) == 1)
+                p.Send(from, DataPacket(2, b2));
+            else if (acks.size() == 3)
+                p.Send(from, DataPacket(2, b2));
+        }
+    };
+    TftpOwner owner(mClient, mLoopback);
+    ASSERT_TRUE(owner.Open(Loopback6(peer.Port()), false, "/tvk/x"));
+    const NetAddr client = Loopback6(owner.Session()->LocalPort());
+    ASSERT_TRUE(owner.Finish());  // closes the session once it is done
+    EXPECT_TRUE(owner.Result().Succeeded());
+    Bytes expected = b1;
+    expected.insert(expected.end(), b2.begin(), b2.end());
+    EXPECT_TRUE(owner.Result().mData == expected);
+    RunMainUntil([&] { return acks.size() >= 4; }, 2000);
+    peer.Send(client, DataPacket(2, b2));
+    RunMainUntil([&] { return acks.size() >= 5; }, 2000);
+    EXPECT_EQ(acks, (std::vector<u16>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(owner.Result().mTransfersDone, 1);  // the repeats tell the owner nothing
+    EXPECT_EQ(owner.Result().mSessionDone, 1);
+}
+
+TEST_F(TftpClientTest, FirstBlockSurvivesAnOwnerThatStartsAnotherRequestInItsCallback)
+{
+    // While the owner takes the new transfer it starts a second request, whose socket already
+    // holds a datagram; reading that must not overwrite block 1 before it is written.
+    const Bytes b1(512, 0x11), b2(5, 0x22);
+    ScriptedPeer device;
+    ScriptedPeer silent;
+    ScriptedPeer noise;
+    ASSERT_TRUE(device.IsOpen() && silent.IsOpen() && noise.IsOpen());
+    device.mHandler = [&](ScriptedPeer& p, const NetAddr& from, const Bytes& packet) {
+        if (Opcode(packet) == 1)
+            p.Send(from, DataPacket(1, b1));
+        else if (Opcode(packet) == 4 && Number(packet) == 1)
+            p.Send(from, DataPacket(2, b2));
+    };
+    TftpOwner owner(mClient, mLoopback);
+    CTftpSession* second = nullptr;
+    owner.mOnNewTransfer = [&](CTftpSession*, CTftpTransfer*) {
+        second = mClient.OpenSession(Loopback6(silent.Port()), 0, LStr("/tvk/y"), nullptr,
+                                     nullptr, mLoopback);
+        ASSERT_TRUE(second);
+        noise.Send(Loopback6(second->LocalPort()), Bytes(600, 0xEE));
+        SleepMs(20);  // delivered on loopback long before; the wait only makes it certain
+        second->StartRequest();
+    };
+    ASSERT_TRUE(owner.Read(Loopback6(device.Port()), "/tvk/x"));
+    mClient.CloseSession(second);
+    EXPECT_TRUE(owner.Result().Succeeded());
+    Bytes expected = b1;
+    expected.insert(expected.end(), b2.begin(), b2.end());
+    EXPECT_TRUE(owner.Result().mData == expected);
 }
 
 TEST_F(TftpClientTest, MulticastSessionCollectsAPeerThatAnswersAfterTheFirstIsReported)

@@ -4,6 +4,7 @@
 #include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LEventFlag.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,8 @@ namespace {
 
 constexpr u32 kBoxMs = 5000;  // guard of every wait for a callback
 
-u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if (list.At(i).mFlags & kPlatformNetIfLoopback)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
-
-NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 struct Events {
     std::atomic<int> mReadable{0};
@@ -81,8 +69,20 @@ protected:
         ASSERT_NE(mLoopback, 0u);
     }
 
+    // mReceiver and mSender, open on IPv6 and any port.
+    void OpenPair()
+    {
+        ASSERT_EQ(mReceiver.Open(0, 1, 0, 0), 0u);
+        ASSERT_EQ(mSender.Open(0, 1, 0, 0), 0u);
+    }
+    NetAddr ReceiverAddr() const { return Loopback6(mReceiver.LocalPort()); }
+
     u32 mLoopback = 0;
     Events mEvents;
+    Events mSenderEvents;
+    CUdpSocket mReceiver{&mEvents, Events::Call};
+    CUdpSocket mSender{&mSenderEvents, Events::Call};
+    u8 mBuffer[64];
 };
 
 TEST_F(CUdpSocketTest, ClosedSocketRefusesToSendOrReceive)
@@ -137,23 +137,36 @@ TEST_F(CUdpSocketTest, DatagramIsReportedOnceAndReceivedWithItsSender)
     EXPECT_EQ(mEvents.mWritable.load(), 0);
 }
 
+TEST_F(CUdpSocketTest, OwnerThatWaitsItselfLeavesTheWatchAloneUntilItArmsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPair());
+    NetAddr from;
+    EXPECT_EQ(mReceiver.TryRecvFrom(from, mBuffer, sizeof mBuffer), 0);  // nothing, not armed
+    EXPECT_FALSE(mReceiver.WaitReadable(1000));
+    ASSERT_EQ(mSender.SendTo(ReceiverAddr(), "ab", 2), 2);
+    ASSERT_TRUE(mReceiver.WaitReadable(5000000));
+    EXPECT_EQ(mReceiver.TryRecvFrom(from, mBuffer, sizeof mBuffer), 2);
+    EXPECT_EQ(from, Loopback6(mSender.LocalPort()));
+    EXPECT_FALSE(mEvents.mCalled.WaitMs(100));  // the watcher was never asked
+    ASSERT_EQ(mSender.SendTo(ReceiverAddr(), "c", 1), 1);
+    mReceiver.ArmReadable();  // a datagram that is waiting already is reported at once
+    ASSERT_TRUE(mEvents.mCalled.WaitMs(kBoxMs));
+    EXPECT_EQ(mReceiver.TryRecvFrom(from, mBuffer, sizeof mBuffer), 1);
+    EXPECT_EQ(mEvents.mReadable.load(), 1);
+}
+
 TEST_F(CUdpSocketTest, EmptyDatagramDoesNotLeaveTheSocketUnwatched)
 {
-    CUdpSocket receiver(&mEvents, Events::Call);
-    Events senderEvents;
-    CUdpSocket sender(&senderEvents, Events::Call);
-    ASSERT_EQ(receiver.Open(0, 1, 0, 0), 0u);
-    ASSERT_EQ(sender.Open(0, 1, 0, 0), 0u);
-    u8 buffer[64];
+    ASSERT_NO_FATAL_FAILURE(OpenPair());
     NetAddr from;
-    EXPECT_EQ(receiver.RecvFrom(from, buffer, sizeof buffer), 0);
-    ASSERT_EQ(sender.SendTo(Loopback6(receiver.LocalPort()), "", 0), 0);
+    EXPECT_EQ(mReceiver.RecvFrom(from, mBuffer, sizeof mBuffer), 0);
+    ASSERT_EQ(mSender.SendTo(ReceiverAddr(), "", 0), 0);
     ASSERT_TRUE(mEvents.mCalled.WaitMs(kBoxMs));
     // The empty datagram is skipped; 0 then means "nothing waiting" and the watch is armed.
-    EXPECT_EQ(receiver.RecvFrom(from, buffer, sizeof buffer), 0);
-    ASSERT_EQ(sender.SendTo(Loopback6(receiver.LocalPort()), "x", 1), 1);
+    EXPECT_EQ(mReceiver.RecvFrom(from, mBuffer, sizeof mBuffer), 0);
+    ASSERT_EQ(mSender.SendTo(ReceiverAddr(), "x", 1), 1);
     ASSERT_TRUE(mEvents.mCalled.WaitMs(kBoxMs));
-    EXPECT_EQ(receiver.RecvFrom(from, buffer, sizeof buffer), 1);
+    EXPECT_EQ(mReceiver.RecvFrom(from, mBuffer, sizeof mBuffer), 1);
 }
 
 TEST_F(CUdpSocketTest, BindingToAnotherInterfaceMakesANewSocketBoundAtItsMaking)

@@ -8,7 +8,6 @@
 
 #include "device/CTftpClient.h"
 #include "device/CUdpSocket.h"
-#include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
@@ -16,6 +15,7 @@
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformChildProcess.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,8 @@ using Bytes = std::vector<u8>;
 
 constexpr u32 kBoxMs = 60000;  // guard of every loop run; ends the loop and fails the test
 
-inline NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
-
-// The loopback interface's index (sessions are bound to it, so nothing leaves the machine).
-inline u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if ((list.At(i).mFlags & kPlatformNetIfLoopback) && list.At(i).mIndex != 0)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 inline Bytes RandomBytes(size_t n, u32 seed)
 {
@@ -154,6 +140,8 @@ public:
     std::function<void(CTftpTransfer*)> mOnTransferDone;
     // Makes the stream of each transfer begun (null: one over the content or a buffer).
     std::function<LByteStream*()> mMakeStream;
+    // False: the owner answers new transfers without beginning them.
+    bool mBegin = true;
 
     // Opens and starts a session; the loop is not run.
     CTftpSession* Open(const NetAddr& peer, bool write, const std::string& file,
@@ -174,9 +162,9 @@ public:
         return mSession;
     }
     // Runs the loop until the session is done; false when the time box ended it.
-    bool Finish()
+    bool Finish(u32 boxMs = kBoxMs)
     {
-        const bool inTime = RunMainUntil([this] { return mOutcome.mSessionDone > 0; });
+        const bool inTime = RunMainUntil([this] { return mOutcome.mSessionDone > 0; }, boxMs);
         Close();  // the read streams are flushed into their buffers
         if (!mBuffers.empty())
             mOutcome.mData.assign(mBuffers[0]->Data(), mBuffers[0]->Data() + mBuffers[0]->Size());
@@ -209,6 +197,8 @@ private:
             ++o.mNewTransfers;
             if (self->mOnNewTransfer)
                 self->mOnNewTransfer(session, t);
+            if (!self->mBegin)
+                return;
             if (self->mMakeStream) {
                 t->BeginTransfer(self->mMakeStream());
                 return;
@@ -342,6 +332,13 @@ private:
     LCFTimer mDrain;
     bool mOpen = false;
 };
+
+// The value of the first received option named name (any case); empty when there is none.
+inline std::string OptionValue(const CTftpTransfer* t, const char* name)
+{
+    const i32 i = t->Options().Find(name);
+    return i >= 0 ? std::string(t->Options().Value(u32(i)).CStr()) : std::string();
+}
 
 // Packets as a peer sends them.
 inline Bytes Packet16(u16 opcode, u16 number)

@@ -111,6 +111,13 @@ class AnswerFaultTest(EmulatorTestCase):
                 self.assertEqual(parse_oack(packet), [("blksize", value), ("serno", "TVX-000001"),
                                                       ("hwau", HANDSHAKE_1A2B3C)])
 
+    def test_an_extra_option_is_added_to_the_option_acknowledgement(self):
+        self.fault("extra-option", name="devid", value="17")
+        self.client.send_request(RRQ, STATUS, STATUS_OPTIONS)
+        packet, _ = self.client.recv()
+        self.assertEqual(parse_oack(packet), [("blksize", "1428"), ("serno", "TVX-000001"),
+                                              ("hwau", HANDSHAKE_1A2B3C), ("devid", "17")])
+
     def test_without_option_acknowledgement_transfers_use_512_byte_blocks_and_no_mode(self):
         content = os.urandom(1000)
         self.emulator.put("/tvk/tvxsetting", content)

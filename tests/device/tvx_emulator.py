@@ -224,6 +224,7 @@ FAULT_PARAMS: dict[str, set[str]] = {
     "delay": {"packet", "ms"},
     "error": {"code"},
     "bad-blksize": {"value"},
+    "extra-option": {"name", "value"},
     "no-oack": set(),
     "impostor": set(),
     "refuse-rename": set(),
@@ -244,6 +245,7 @@ class Fault:
     ms: int = 500
     code: int = 2
     value: str = "1429"
+    name: str = "tsize"
     id: int = 0
     used: int = 0
 
@@ -276,8 +278,14 @@ def make_fault(fields: dict[str, Any]) -> Fault:
             setattr(fault, key, value)
     if "file" in fields:
         fault.file = normalise_name(str(fields["file"]))
+    if kind == "extra-option":
+        fault.value = "0"
     if "value" in fields:
         fault.value = str(fields["value"])
+    if "name" in fields:
+        fault.name = str(fields["name"])
+        if not fault.name or "\0" in fault.name:
+            raise ValueError("name is a text without NUL")
     if "dir" in fields:
         if fields["dir"] not in ("send", "recv"):
             raise ValueError("dir is send or recv")
@@ -715,6 +723,9 @@ class Transfer(threading.Thread):
             acks.insert(0, ("blksize", bad.value))
             size = parse_decimal(bad.value)
             self.blksize = size if size else DEFAULT_BLKSIZE
+        extra = self._fault("extra-option")
+        if extra:
+            acks.append((extra.name, extra.value))  # an option the client did not ask for
         if acks and self._fault("no-oack"):
             acks, self.blksize, self.perm = [], DEFAULT_BLKSIZE, None
         return acks
@@ -1091,6 +1102,7 @@ def build_parser() -> argparse.ArgumentParser:
                "dir=send|recv (recv 1 = the request)\n"
                "  delay: ms=N, packet=N (0 = every packet sent); error: code=N (2); "
                "bad-blksize: value=TEXT (1429)\n"
+               "  extra-option: name=TEXT (tsize), value=TEXT (0): one more option in the OACK\n"
                "  refuse-rename: file defaults to /.cmd/fmmv*\n\n" + CONTROL_HELP)
     parser.add_argument("--bind", default=DEFAULT_BIND,
                         help="numeric address to listen on (default ::1; :: for all addresses, "

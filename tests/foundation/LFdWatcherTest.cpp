@@ -179,6 +179,21 @@ TEST_F(LFdWatcherTest, CallbackMayUnwatchTheLastDescriptor)
     EXPECT_EQ(mRec.mCalls.load(), 2);
 }
 
+TEST_F(LFdWatcherTest, UnwatchChangesOnlyTheFlagsOfDescriptorsItWatched)
+{
+    ASSERT_TRUE(WatchFd(mFd.Fd(), &mRec, Recorder::Call));
+    PlatformWakeFd stranger;  // non-blocking from the start, and never watched
+    ASSERT_TRUE(stranger.Open());
+    ASSERT_TRUE(PlatformFdIsNonBlocking(stranger.Fd()));
+    UnwatchFd(stranger.Fd());  // while the watcher runs for mFd
+    EXPECT_TRUE(PlatformFdIsNonBlocking(stranger.Fd()));
+    EXPECT_TRUE(LFdWatcher::IsRunning());
+    UnwatchFd(mFd.Fd());
+    EXPECT_FALSE(PlatformFdIsNonBlocking(mFd.Fd()));  // it was watched: blocking again
+    UnwatchFd(stranger.Fd());  // no watcher at all
+    EXPECT_TRUE(PlatformFdIsNonBlocking(stranger.Fd()));
+}
+
 TEST(LFdWatcher, DescriptorThatIsNotOpenIsRefused)
 {
     EXPECT_FALSE(WatchFd(-1, nullptr, Recorder::Call));

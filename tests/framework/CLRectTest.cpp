@@ -179,7 +179,7 @@ TEST(NativeCoordsTest, RoundingTakesHalvesAwayFromZero)
         EXPECT_EQ(RoundCoord(c.mValue), c.mExpected) << c.mValue;
 }
 
-TEST(NativeCoordsTest, BottomLeftConversionsFlipByTheGivenHeight)
+TEST(NativeCoordsTest, FlippingConversionsMirrorYAtTheGivenHeight)
 {
     const CLPoint p = FromCocoaPoint(LNativePoint{10.5, 20.4}, 100);
     EXPECT_EQ(p, (CLPoint{11, 80}));

@@ -137,11 +137,7 @@ TEST(LCFTimer, InvalidatedTimerCannotBeArmed)
 // A worker host on a thread of its own, which publishes its loop once the gate opens.
 class HostThread {
 public:
-    explicit HostThread(u32 startTimeoutMs = LRunLoopHost::kStartTimeoutMs)
-        : mHost(startTimeoutMs)
-    {
-        EXPECT_TRUE(mThread.Start(this, Body, 0));
-    }
+    HostThread() { EXPECT_TRUE(mThread.Start(this, Body, 0)); }
     // Stops the host and joins its thread, also when a test failed half-way.
     ~HostThread() { Finish(); }
 
@@ -178,18 +174,19 @@ private:
     LThread mThread;
 };
 
-TEST(LRunLoopHost, TimerArmedBeforeTheHostThreadPublishesIsAddedThenAndFiresThere)
+TEST(LRunLoopHost, ArmFromAnotherThreadBeforeTheHostPublishesReturnsAtOnceAndFiresThere)
 {
+    // The arm must come back while the host thread is still held at its gate: an arm that
+    // waited for the loop would wait for good (and fail).
     HostThread hostThread;
     Counter counter;
     LCFTimer timer(&hostThread.Host(), &counter, Counter::Call);
-    std::atomic<int> armResult{-1};
-    std::thread armer([&] { armResult = timer.Arm(0) ? 1 : 0; });  // waits for the host
+    bool armed = false;
+    std::thread([&] { armed = timer.Arm(0); }).join();
+    EXPECT_TRUE(armed);
     EXPECT_EQ(hostThread.Host().RunLoop(), nullptr);
-    SleepMs(20);  // lets the arm start waiting; it passes either way
+    EXPECT_EQ(counter.mCalls.load(), 0);
     hostThread.OpenGate();
-    armer.join();
-    EXPECT_EQ(armResult.load(), 1);
     ASSERT_TRUE(counter.mCalled.WaitMs(kTimeBoxMs));
     timer.Invalidate();  // waits for a running callback, so the count is final
     EXPECT_EQ(counter.mCalls.load(), 1);
@@ -197,30 +194,16 @@ TEST(LRunLoopHost, TimerArmedBeforeTheHostThreadPublishesIsAddedThenAndFiresTher
     EXPECT_NE(counter.mThread.load(), std::this_thread::get_id());
 }
 
-TEST(LRunLoopHost, ArmWaitingForAHostThatStopsFirstFailsAndNothingRuns)
+TEST(LRunLoopHost, TimerArmedForAHostThatStopsBeforePublishingNeverRuns)
 {
     HostThread hostThread;
     Counter counter;
     LCFTimer timer(&hostThread.Host(), &counter, Counter::Call);
-    std::atomic<int> armResult{-1};
-    std::thread armer([&] { armResult = timer.Arm(0) ? 1 : 0; });
-    SleepMs(20);  // lets the arm start waiting; it fails either way
+    EXPECT_TRUE(timer.Arm(0));
     hostThread.Host().Stop();
-    armer.join();
-    EXPECT_EQ(armResult.load(), 0);
     EXPECT_FALSE(timer.Arm(0));
     hostThread.Finish();  // the thread tried to publish after the stop
     EXPECT_EQ(hostThread.Host().RunLoop(), nullptr);
-    EXPECT_EQ(counter.mCalls.load(), 0);
-}
-
-TEST(LRunLoopHost, ArmOnAHostThatNeverStartsFailsAfterTheStartTimeout)
-{
-    LRunLoopHost host(30);
-    Counter counter;
-    LCFTimer timer(&host, &counter, Counter::Call);
-    EXPECT_FALSE(timer.Arm(0));
-    EXPECT_FALSE(timer.Arm(0));  // still not added: waits and fails again
     EXPECT_EQ(counter.mCalls.load(), 0);
 }
 

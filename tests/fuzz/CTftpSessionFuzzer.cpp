@@ -7,13 +7,13 @@
 // {u8 sender, u8 length high, u8 length low, length bytes}.
 
 #include "device/CTftpClient.h"
-#include "device/LNetIfList.h"
 #include "device/NetAddr.h"
 #include "foundation/LBufStream.h"
 #include "foundation/LByteBuf.h"
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformCoreApp.h"
 #include "platform/PlatformRunLoop.h"
+#include "tests/support/LoopbackAddr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,21 +24,8 @@ namespace {
 // Port 9 (discard) on ::1: the requests go nowhere.
 constexpr u16 kPeerPort = 9;
 
-NetAddr Loopback6(u16 port)
-{
-    const u8 one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return NetAddr::IPv6(one, port);
-}
-
-u32 LoopbackIndex()
-{
-    LNetIfList list;
-    for (u32 i = 0; i < list.Count(); ++i) {
-        if (list.At(i).mFlags & kPlatformNetIfLoopback)
-            return list.At(i).mIndex;
-    }
-    return 0;
-}
+using testsupport::Loopback6;
+using testsupport::LoopbackIndex;
 
 struct Owner {
     u8 mSource[3000] = {};

@@ -135,6 +135,51 @@ TEST(PlatformRunLoop, ParkAfterArmKeepsTheCallbackFromRunning)
     EXPECT_EQ(probe.mCalls.load(), 0);
 }
 
+
+TEST(PlatformRunLoop, TimerChangedByAnEarlierCallbackOfTheSamePassFollowsTheChange)
+{
+    // Both timers are due before the loop runs, so one pass finds both; the first one's
+    // callback changes the second before its turn.
+    struct Case {
+        const char* mWhat;
+        void (*mChange)(PlatformRunLoopTimer& second);
+        int mSecondCalls;
+    };
+    const Case cases[] = {
+        {"parked", [](PlatformRunLoopTimer& t) { t.Park(); }, 0},
+        {"invalidated", [](PlatformRunLoopTimer& t) { t.Invalidate(); }, 0},
+        {"re-armed for later", [](PlatformRunLoopTimer& t) { t.ArmIn(20); }, 1},
+    };
+    PlatformRunLoop* loop = PlatformRunLoop::Main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        struct Pair {
+            const Case* mCase;
+            PlatformRunLoopTimer* mSecond = nullptr;
+            int mFirstCalls = 0;
+            int mSecondCalls = 0;
+        } pair{&c};
+        PlatformRunLoopTimer first(
+            [](void* p) {
+                auto* self = static_cast<Pair*>(p);
+                ++self->mFirstCalls;
+                self->mCase->mChange(*self->mSecond);
+            },
+            &pair);
+        PlatformRunLoopTimer second([](void* p) { ++static_cast<Pair*>(p)->mSecondCalls; }, &pair);
+        pair.mSecond = &second;
+        ASSERT_TRUE(first.Attach(loop));
+        ASSERT_TRUE(second.Attach(loop));
+        first.ArmIn(0);
+        second.ArmIn(0);
+        PlatformRunLoopTimer settle(QuitLoop, loop);
+        settle.Attach(loop);
+        settle.ArmIn(80);  // after the re-armed moment
+        ASSERT_TRUE(RunBoxed(loop));
+        EXPECT_EQ(pair.mFirstCalls, 1);
+        EXPECT_EQ(pair.mSecondCalls, c.mSecondCalls);
+    }
+}
 TEST(PlatformRunLoop, ArmsThatPileUpBeforeTheTimerIsDueGiveOneCall)
 {
     PlatformRunLoop* loop = PlatformRunLoop::Main();
