@@ -42,6 +42,7 @@
 #include "simulator/Exp2x4.h"
 #include "simulator/VcoTaps.h"
 #include "simulator/VcoWavetable.h"
+#include "tests/support/ForwardingAudioOutput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,13 +77,17 @@ struct BlockStats {
 
 // Between blocks, when a note event is due, the render thread stops and lets the main thread
 // play it (the engine takes notes on the main thread); that wait is not part of any block.
-class TimedOutput final : public PlatformAudioOutput {
+class TimedOutput final : public ForwardingAudioOutput {
 public:
     // stats: not owned; outlives the output (which the engine's sink deletes when it closes).
     // kept: null, or where the samples played are appended (reserved here, not owned).
     TimedOutput(u64 frames, const std::vector<NoteEvent>* events, BlockStats* stats,
                 std::vector<i32>* kept)
-        : mFrameLimit(frames), mInner(Options(frames)), mEvents(events), mStats(stats), mKept(kept)
+        : ForwardingAudioOutput(new PlatformNullAudioOutput(Options(frames))),
+          mFrameLimit(frames),
+          mEvents(events),
+          mStats(stats),
+          mKept(kept)
     {
         if (mKept) {
             mKept->clear();
@@ -93,14 +98,6 @@ public:
         mStats->mTotal = 0;
     }
 
-    PlatformAudioResult Open(const PlatformAudioStreamSpec& spec, PlatformAudioRenderFn render,
-                             void* context) override
-    {
-        mRender = render;
-        mContext = context;
-        return mInner.Open(spec, &Render, this);
-    }
-    PlatformAudioResult Start() override { return mInner.Start(); }
     void Stop() override
     {
         {
@@ -108,16 +105,8 @@ public:
             mStopping = true;
         }
         mChanged.notify_all();
-        mInner.Stop();
+        ForwardingAudioOutput::Stop();
     }
-    void Close() override { mInner.Close(); }
-    bool IsOpen() const override { return mInner.IsOpen(); }
-    bool IsPlaying() const override { return mInner.IsPlaying(); }
-    uint32_t SampleRate() const override { return mInner.SampleRate(); }
-    uint32_t Channels() const override { return mInner.Channels(); }
-    uint32_t MaxFrames() const override { return mInner.MaxFrames(); }
-    const char* DeviceName() const override { return mInner.DeviceName(); }
-    const char* ErrorText() const override { return mInner.ErrorText(); }
 
     // Main thread: plays due events whenever the render thread waits for them, until every
     // frame was pulled.
@@ -149,12 +138,7 @@ private:
         return o;
     }
 
-    static bool Render(void* self, int32_t* samples, uint32_t frames)
-    {
-        return static_cast<TimedOutput*>(self)->RenderBlock(samples, frames);
-    }
-
-    bool RenderBlock(int32_t* samples, uint32_t frames)
+    bool OnRender(int32_t* samples, uint32_t frames) override
     {
         if (mNext < mEvents->size() && (*mEvents)[mNext].mFrame <= mPulled) {
             std::unique_lock<std::mutex> lock(mMutex);
@@ -163,7 +147,7 @@ private:
             mChanged.wait(lock, [&] { return !mWaiting || mStopping; });
         }
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = mRender(mContext, samples, frames);
+        const bool ok = CallClient(samples, frames);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         mStats->mTotal += s;
         if (mStats->mSeconds.size() < mStats->mSeconds.capacity())
@@ -182,12 +166,9 @@ private:
     }
 
     const u64 mFrameLimit;
-    PlatformNullAudioOutput mInner;
     const std::vector<NoteEvent>* mEvents;  // not owned
     BlockStats* mStats;                     // not owned
     std::vector<i32>* mKept;                // not owned; may be null
-    PlatformAudioRenderFn mRender = nullptr;
-    void* mContext = nullptr;  // not owned
     u64 mPulled = 0;           // render thread; read by Serve while the render thread waits
     size_t mNext = 0;          // the next event; the same
     std::mutex mMutex;

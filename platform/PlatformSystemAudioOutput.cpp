@@ -1,13 +1,11 @@
 // The system's sound device through RtAudio.
 //
-// RtAudio reports failures in three ways: it throws (most calls while no stream is open), it
-// calls the error callback given to openStream (once a stream is open, on whichever thread met
-// the error: a throw on its own callback thread would end the process), and it prints warnings.
-// Every call here is wrapped in a try block, the error callback is always installed, and
-// warnings are switched off; a warning never counts as a failure.
+// Every RtAudio call is wrapped in a try block and the error callback is always installed
+// (PlatformRtErrors.h); warnings are switched off and never count as a failure.
 
 #include "platform/PlatformAudioOutput.h"
 #include "platform/PlatformDenormals.h"
+#include "platform/PlatformRtErrors.h"
 
 #include <RtAudio.h>
 
@@ -19,26 +17,10 @@
 
 namespace {
 
-// The error callback has no context pointer, so a report goes to the slot of the thread that
-// met the error; the owner's thread clears its slot before each call and reads it afterwards.
-struct ErrorSlot {
-    bool mFailed = false;
-    std::string mText;
-};
-thread_local ErrorSlot tError;
-
 void OnRtAudioError(RtAudioError::Type type, const std::string& text)
 {
-    if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING)
-        return;
-    tError.mFailed = true;
-    tError.mText = text;
-}
-
-void ClearError()
-{
-    tError.mFailed = false;
-    tError.mText.clear();
+    PlatformRtNoteError(type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING,
+                        text);
 }
 
 RtAudio::Api ToRtApi(PlatformAudioApi api)
@@ -94,11 +76,6 @@ std::vector<PlatformAudioApi> Candidates(PlatformAudioApi api)
     return out;
 }
 
-std::string ExceptionText(const char* what)
-{
-    return what && *what ? std::string(what) : std::string("unknown error");
-}
-
 // RtAudio on one sound system that is compiled in (RtAudio made for one it lacks would quietly
 // take another), or null with the reason in error.
 std::unique_ptr<RtAudio> MakeRtAudio(PlatformAudioApi api, std::string& error)
@@ -112,7 +89,7 @@ std::unique_ptr<RtAudio> MakeRtAudio(PlatformAudioApi api, std::string& error)
         rt->showWarnings(false);
         return rt;
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
@@ -291,12 +268,12 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
     // The fields the callback reads are set before the stream can call it.
     mChannels = spec.mChannels;
     mMaxFrames = frames;
-    ClearError();
+    PlatformRtClearError();
     try {
         rt->openStream(&params, nullptr, RTAUDIO_SINT32, rate, &frames, &Callback, this, &options,
                        &OnRtAudioError);
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
         mChannels = 0;
         mMaxFrames = 0;
         return false;
@@ -311,8 +288,9 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
         open = rt->isStreamOpen();
     } catch (...) {
     }
-    if (tError.mFailed || !open || frames == 0) {
-        error = tError.mFailed ? tError.mText : std::string("the stream did not open");
+    const PlatformRtErrorSlot& reported = PlatformRtError();
+    if (reported.mFailed || !open || frames == 0) {
+        error = reported.mFailed ? reported.mText : std::string("the stream did not open");
         mChannels = 0;
         mMaxFrames = 0;
         try {
@@ -348,17 +326,17 @@ PlatformAudioResult PlatformSystemAudioOutput::Start()
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPlaying = true;
     }
-    ClearError();
+    PlatformRtClearError();
     std::string error;
     try {
         mRt->startStream();
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
-    if (error.empty() && tError.mFailed)
-        error = tError.mText;
+    if (error.empty() && PlatformRtError().mFailed)
+        error = PlatformRtError().mText;
     if (!error.empty()) {
         {
             std::lock_guard<std::mutex> lock(mRenderMutex);
@@ -379,7 +357,7 @@ void PlatformSystemAudioOutput::Stop()
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPlaying = false;
     }
-    ClearError();
+    PlatformRtClearError();
     try {
         if (mRt->isStreamRunning())
             mRt->abortStream();
@@ -392,7 +370,7 @@ void PlatformSystemAudioOutput::Close()
     if (!mRt)
         return;
     Stop();
-    ClearError();
+    PlatformRtClearError();
     // Closed here, where a throw can be caught: RtAudio's destructor would close it too, but a
     // throw from a destructor ends the process.
     try {

@@ -6,6 +6,7 @@
 #include "document/CRecord.h"
 #include "document/CSetRecords.h"
 #include "document/SetEditing.h"
+#include "foundation/LArray.h"
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformDenormals.h"
 
@@ -86,7 +87,8 @@ bool CSimEngine::Start()
         LMutexLocker lock(mContext.Mutex());
         mGraphs.ResetAll();
     }
-    Render(this, mSink, mSink.FramesPending());
+    // Nothing is rendered here: only the output's thread renders (and flushes denormals), so the
+    // caller's floating-point mode stays as it is.
     if (!mSink.Start()) {
         mSink.Close();
         return false;
@@ -145,17 +147,29 @@ void CSimEngine::SetPartInputs(const CRecord* part)
 {
     const u32 id = GetU32Field(part, kPartId);
     CDspModule* modules[2] = {mGraphs.Graph(0).FindModule(id), mGraphs.Graph(1).FindModule(id)};
+    u32 count = 0;
+    for (CDspModule* module : modules) {
+        if (module && module->InputCount() > count)
+            count = module->InputCount();
+    }
     const u32 texts = GetArrayLength(part, kPartInputs);
-    // The values are parsed before the lock; only the stores are made under it.
+    if (texts < count)
+        count = texts;
+    // Parsing may allocate: the values are parsed before the lock, which covers the stores only.
+    LArrayOf<f32> values;
+    if (!values.SetCount(count))
+        return;
+    for (u32 i = 0; i < count; i++)
+        values[i] = PartInputValue(part, i);
     LMutexLocker lock(mContext.Mutex());
     for (CDspModule* module : modules) {
         if (!module)
             continue;
         const u32 inputs = module->InputCount();
-        for (u32 i = 0; i < inputs && i < texts; i++) {
+        for (u32 i = 0; i < inputs && i < count; i++) {
             CDspInPort* port = module->InputPort(i);
             if (CDspVec* constant = port ? port->ConstantVector(0) : nullptr)
-                *constant = Splat(PartInputValue(part, i));
+                *constant = Splat(values[i]);
         }
     }
 }

@@ -54,7 +54,8 @@ public:
 
     // Opens the audio sink, resets the graphs and starts the output. Nothing when running.
     // False when the sink could not be opened or started (the engine stays stopped; Start may
-    // be tried again; SinkErrorText says why).
+    // be tried again; SinkErrorText says why). Renders nothing on the calling thread, whose
+    // floating-point mode it leaves alone.
     bool Start();
     // Closes the sink. Nothing when stopped. Never call it with the mutex held.
     void Stop();
@@ -69,7 +70,8 @@ public:
     u32 GraphCount() const { return mGraphCount; }
     u32 VoiceCount() const { return mVoices.VoiceCount(); }
 
-    // The part's input values (its 'invs') become the constants of its modules' inputs.
+    // The part's input values (its 'invs') become the constants of its modules' inputs. The
+    // texts are parsed without the mutex, which is held only for the stores.
     void SetPartInputs(const CRecord* part);
     // A program value (YTVX PRPR) to the pin hub, then to the jack hub.
     void ApplyParam(const CRecord* prpr);

@@ -68,8 +68,10 @@ public:
                 dup2(log, 2);
                 close(log);
             }
-            execl(jackd.c_str(), "jackd", "-n", mName.c_str(), "--no-realtime", "-d", "dummy",
-                  "-r", "44100", static_cast<char*>(nullptr));
+            // A long client timeout: on a loaded machine the server must not give up on a
+            // client (the test's, or RtAudio's and RtMidi's short-lived ones) that answers late.
+            execl(jackd.c_str(), "jackd", "-n", mName.c_str(), "--no-realtime", "-t", "10000",
+                  "-d", "dummy", "-r", "44100", static_cast<char*>(nullptr));
             _exit(127);
         }
         mPid = child;
