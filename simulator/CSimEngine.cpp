@@ -9,6 +9,7 @@
 #include "foundation/LArray.h"
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformDenormals.h"
+#include "simulator/CDspBatch.h"
 
 namespace {
 
@@ -64,13 +65,21 @@ void CSimEngine::OnSyncTimer(void* engine)
 void CSimEngine::SyncState()
 {
     mGraphs.BuildWiringAll(mWiring);
+    const CSimWiring* wirings[2] = {&mWiring[0], &mWiring[1]};
+    const CDspKernelSet& kernels = CurrentDspKernels();
+    mNextSchedules[0].Build(wirings, 1, kernels);  // a failed one renders the plain orders
+    mNextSchedules[1].Build(wirings, 2, kernels);
     {
         LMutexLocker lock(mContext.Mutex());
         mGraphs.ApplyWiringAll(mWiring);
+        mSchedules[0].Swap(mNextSchedules[0]);
+        mSchedules[1].Swap(mNextSchedules[1]);
     }
-    // The previous orders, now held by the wiring records, are freed here, outside the mutex.
+    // The previous orders and schedules are freed here, outside the mutex.
     mWiring[0].Clear();
     mWiring[1].Clear();
+    mNextSchedules[0].Clear();
+    mNextSchedules[1].Clear();
     if (mChangeFn)
         mChangeFn(mChangeContext);
 }
@@ -241,6 +250,17 @@ void CSimEngine::RenderBlock(CAudioSink& sink, u32 frames)
     CSimGraph& g1 = mGraphs.Graph(1);
     const CDspVec* const* out0 = g0.OutputRef();
     const CDspVec* const* out1 = g1.OutputRef();
+    const CSimSchedule& schedule = mSchedules[mGraphCount < 2 ? 0 : 1];
+    if (schedule.IsValid()) {
+        // Nothing the second graph runs changes what the first one's output designates.
+        for (u32 f = 0; f < frames; f++) {
+            mContext.AdvanceSampleCounter();
+            schedule.Run();
+            const CDspVec a = Finite(**out0);
+            sink.Push(mGraphCount < 2 ? a : a + Finite(**out1));
+        }
+        return;
+    }
     if (mGraphCount < 2) {
         for (u32 f = 0; f < frames; f++) {
             mContext.AdvanceSampleCounter();
