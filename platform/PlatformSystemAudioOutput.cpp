@@ -6,10 +6,13 @@
 #include "platform/PlatformAudioOutput.h"
 #include "platform/PlatformDenormals.h"
 #include "platform/PlatformRtErrors.h"
+#include "platform/PlatformThread.h"
 
 #include <RtAudio.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -140,6 +143,27 @@ const DeviceEntry* DefaultDevice(RtAudio& rt, const std::vector<DeviceEntry>& de
     return &devices.front();
 }
 
+// The real-time priority asked for (SCHED_RR, held to the system's range by RtAudio): above
+// ordinary threads, below the system's own audio and interrupt threads.
+constexpr int kRealTimePriority = 70;
+
+// One line on standard error, the first time a render thread is found without real-time
+// scheduling. Render thread; a single write, the first block only.
+void ReportIfNotRealTime()
+{
+    static std::atomic<bool> reported{false};
+    int32_t policy = 0, priority = 0;
+    if (PlatformGetThreadScheduling(policy, priority) &&
+        (policy == kPlatformPolicyRoundRobin || policy == kPlatformPolicyFifo))
+        return;
+    if (reported.exchange(true))
+        return;
+    static const char kText[] =
+        "TavrixSet: the audio render thread runs without real-time priority (the system did "
+        "not grant it); playback may break up when the machine is busy.\n";
+    std::fwrite(kText, 1, sizeof kText - 1, stderr);
+}
+
 class PlatformSystemAudioOutput final : public PlatformAudioOutput {
 public:
     PlatformSystemAudioOutput() = default;
@@ -176,9 +200,11 @@ private:
     uint32_t mMaxFrames = 0;
     std::string mDeviceName;
     std::string mError;
+    bool mRealTime = false;
     // Held by the render thread around each client call, and by Stop to wait one out.
     std::mutex mRenderMutex;
-    bool mPlaying = false;  // written by the owner under mRenderMutex
+    bool mPlaying = false;            // written by the owner under mRenderMutex
+    bool mCheckScheduling = false;    // the first block since Start looks at its thread
 };
 
 PlatformAudioResult PlatformSystemAudioOutput::Open(const PlatformAudioStreamSpec& spec,
@@ -260,6 +286,11 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
     params.firstChannel = 0;
     RtAudio::StreamOptions options;
     options.streamName = spec.mClientName && *spec.mClientName ? spec.mClientName : "TavrixSet";
+    if (spec.mRealTime) {
+        options.flags |= RTAUDIO_SCHEDULE_REALTIME;
+        options.priority = kRealTimePriority;
+    }
+    mRealTime = spec.mRealTime;
     unsigned rate = spec.mSampleRate;
     if (rate == 0)
         rate = device.mInfo.preferredSampleRate ? device.mInfo.preferredSampleRate : 44100;
@@ -325,6 +356,7 @@ PlatformAudioResult PlatformSystemAudioOutput::Start()
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPlaying = true;
+        mCheckScheduling = mRealTime;
     }
     PlatformRtClearError();
     std::string error;
@@ -402,6 +434,10 @@ void PlatformSystemAudioOutput::Render(int32_t* out, uint32_t frames)
     if (!mPlaying) {
         std::memset(out, 0, size_t(frames) * channels * sizeof(int32_t));
         return;
+    }
+    if (mCheckScheduling) {
+        mCheckScheduling = false;
+        ReportIfNotRealTime();
     }
     // Some sound systems may hand out a longer block than the one agreed; it is cut into
     // pieces so that the client never sees more than MaxFrames.

@@ -130,6 +130,9 @@ TEST_F(PlatformJackSystem, AudioOutputPlaysIntoTheServer)
     EXPECT_STRNE(out->DeviceName(), "");
     EXPECT_EQ(out->Open(spec, &AudioRecorder::Render, &recorder), kPlatformAudioAlreadyOpen);
 
+    // The test's server runs without real-time scheduling, so JACK's render thread has none:
+    // that is said once, on standard error, not at every start.
+    testing::internal::CaptureStderr();
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
         const uint64_t before = recorder.mFrames.load();
@@ -143,6 +146,11 @@ TEST_F(PlatformJackSystem, AudioOutputPlaysIntoTheServer)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two periods of the server
         EXPECT_EQ(recorder.mCalls.load(), calls) << "the callback ran after Stop";
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "the audio render thread runs without real-time priority";
+    const size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said more than once: " << said;
     EXPECT_LE(recorder.mLongest.load(), out->MaxFrames());
     EXPECT_TRUE(recorder.mOffOwnerThread.load());
     EXPECT_TRUE(recorder.mDenormalsFlushed.load());
