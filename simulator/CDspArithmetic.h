@@ -49,7 +49,7 @@ public:
     u32 BatchKey() const override { return DspBatchKey(kDspBatchAdd, mInputs.Count()); }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspInPortArray mInputs;
@@ -131,7 +131,7 @@ public:
     u32 BatchKey() const override { return DspBatchKey(kDspBatchMix, mInputs.Count()); }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspInPortArray mInputs;  // a0, m0, a1, m1, ...

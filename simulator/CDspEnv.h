@@ -27,7 +27,7 @@ public:
     u32 BatchKey() const override { return kDspBatchEnv; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspVec mK;              // C x 44100

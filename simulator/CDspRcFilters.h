@@ -27,7 +27,7 @@ public:
     u32 BatchKey() const override { return kDspBatchLpf; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspVec mK;  // C x 44100
@@ -48,7 +48,7 @@ public:
     u32 BatchKey() const override { return kDspBatchHpf; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspVec mK;          // C x 44100
@@ -68,7 +68,7 @@ public:
     u32 BatchKey() const override { return kDspBatchHpfFc; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspVec mPrevIn{};  // IN of the previous tick

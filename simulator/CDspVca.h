@@ -16,6 +16,6 @@ public:
     u32 BatchKey() const override { return kDspBatchVca; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 };

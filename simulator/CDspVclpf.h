@@ -23,7 +23,7 @@ public:
     u32 BatchKey() const override { return kDspBatchVclpf; }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     f32 mDither = 0.001f;

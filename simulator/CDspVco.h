@@ -66,7 +66,7 @@ public:
     u32 BatchKey() const override { return DspBatchKey(kDspBatchVco, mSyncMode); }
 
 private:
-    template <class>
+    template <class, class>
     friend struct CDspBatch;
 
     CDspVec mPhase{};     // 0 <= phase < 1 in cycles (a slave reset may leave it outside)

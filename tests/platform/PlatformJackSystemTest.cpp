@@ -210,6 +210,15 @@ TEST_F(PlatformJackSystem, NotesSentToAJackPortReachTheInput)
     EXPECT_TRUE(in->IsOnline());
     EXPECT_EQ(in->SourceName(), source);
 
+    // JACK makes a new connection part of its graph at a later cycle: what the source sends
+    // before that goes nowhere. Active sensing is sent until one arrives, and left out below.
+    const uint8_t sensing = 0xFE;
+    ASSERT_TRUE(WaitFor([&] {
+        keys.sendMessage(&sensing, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return recorder.Count() > 0;
+    })) << "nothing sent arrived";
+
     const std::vector<std::vector<uint8_t>> sent = {
         {0x90, 0x3C, 0x64},                    // note on, key 60
         {0x80, 0x3C, 0x00},                    // note off
@@ -219,11 +228,19 @@ TEST_F(PlatformJackSystem, NotesSentToAJackPortReachTheInput)
     };
     for (const auto& m : sent)
         keys.sendMessage(m.data(), m.size());
-    ASSERT_TRUE(WaitFor([&] { return recorder.Count() >= sent.size(); }))
-        << recorder.Count() << " messages arrived";
+    auto received = [&] {
+        std::lock_guard<std::mutex> lock(recorder.mMutex);
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& m : recorder.mMessages)
+            if (m != std::vector<uint8_t>{sensing})
+                out.push_back(m);
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return received().size() >= sent.size(); }))
+        << received().size() << " messages arrived";
+    EXPECT_EQ(received(), sent);
     {
         std::lock_guard<std::mutex> lock(recorder.mMutex);
-        EXPECT_EQ(recorder.mMessages, sent);
         EXPECT_TRUE(recorder.mOffOwnerThread);
     }
 

@@ -108,7 +108,7 @@ thread_local bool tProbing = false;
 std::atomic<long> gProbedAllocations{0};
 std::atomic<long> gAllocationsUnderLock{0};
 
-void NoteAllocation()
+[[maybe_unused]] void NoteAllocation()
 {
     if (tInRender)
         gRenderAllocations.fetch_add(1, std::memory_order_relaxed);
