@@ -261,6 +261,7 @@ void CSimEngine::RenderBlock(CAudioSink& sink, u32 frames)
         }
         return;
     }
+    // No schedule (memory ran out making it): the graphs' plain orders, one after the other.
     if (mGraphCount < 2) {
         for (u32 f = 0; f < frames; f++) {
             mContext.AdvanceSampleCounter();
