@@ -59,6 +59,11 @@ struct PlatformAudioStreamSpec {
     uint32_t mFramesPerBlock = 512;  // a wish; MaxFrames() tells what the device took
     // The name the output shows in the sound system (JACK client name). Not owned.
     const char* mClientName = "TavrixSet";
+    // Real-time scheduling of the render thread where the system grants it (the system's
+    // output: RtAudio's real-time thread; under JACK, JACK's own thread). When the render thread
+    // runs without it, one line on standard error says so, once per process. The null output
+    // ignores it.
+    bool mRealTime = true;
 };
 
 class PlatformAudioOutput {

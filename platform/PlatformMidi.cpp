@@ -1,7 +1,7 @@
 // The MIDI service and its input ports on RtMidi.
 //
 // Every RtMidi call is wrapped in a try block, and every RtMidiIn gets an error callback at
-// once, so that nothing is thrown (a throw on RtMidi's own thread would end the process).
+// once (PlatformRtErrors.h).
 // RtMidi reports a JACK server that does not run, or a port number that no longer exists, only
 // as a warning; a warning therefore counts where the outcome depends on it.
 //
@@ -11,6 +11,7 @@
 #include "platform/PlatformMidi.h"
 
 #include "platform/PlatformMidiSourceNames.h"
+#include "platform/PlatformRtErrors.h"
 
 #include <RtMidi.h>
 
@@ -21,33 +22,10 @@
 
 namespace {
 
-// What RtMidi reported to the error callback on this thread since ClearError.
-struct ErrorSlot {
-    bool mFailed = false;
-    bool mWarned = false;
-    std::string mText;
-};
-thread_local ErrorSlot tError;
-
 void OnRtMidiError(RtMidiError::Type type, const std::string& text, void*)
 {
-    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {
-        tError.mWarned = true;
-    } else {
-        tError.mFailed = true;
-    }
-    if (tError.mText.empty())
-        tError.mText = text;
-}
-
-void ClearError()
-{
-    tError = ErrorSlot();
-}
-
-std::string ExceptionText(const char* what)
-{
-    return what && *what ? std::string(what) : std::string("unknown error");
+    PlatformRtNoteError(type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING,
+                        text);
 }
 
 RtMidi::Api ToRtApi(PlatformMidiApi api)
@@ -90,42 +68,54 @@ std::unique_ptr<RtMidiIn> MakeRtMidiIn(PlatformMidiApi api, const std::string& c
         rt->ignoreTypes(false, false, false);
         return rt;
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
     return nullptr;
 }
 
-// The display names of the sources rt sees. False when the MIDI system does not answer.
-bool ReadSources(RtMidiIn& rt, PlatformMidiApi api, std::vector<std::string>& out,
+// The sources rt sees, each with its port number. False when the MIDI system does not answer.
+bool ReadSources(RtMidiIn& rt, PlatformMidiApi api, std::vector<PlatformMidiSource>& out,
                  std::string& error)
 {
-    std::vector<std::string> raw;
-    ClearError();
+    std::vector<std::string> rawByPort;
+    PlatformRtClearError();
     try {
         const unsigned n = rt.getPortCount();
         // JACK without a server answers an empty list and a warning.
-        if (tError.mFailed || (api == kPlatformMidiJack && tError.mWarned)) {
-            error = tError.mText.empty() ? "the MIDI system does not answer" : tError.mText;
+        const PlatformRtErrorSlot& reported = PlatformRtError();
+        if (reported.mFailed || (api == kPlatformMidiJack && reported.mWarned)) {
+            error = reported.mText.empty() ? "the MIDI system does not answer" : reported.mText;
             return false;
         }
         for (unsigned i = 0; i < n; i++) {
-            ClearError();
+            PlatformRtClearError();
             std::string name = rt.getPortName(i);
             // A source that went away between the count and the name leaves an empty name.
-            if (!name.empty() && !tError.mFailed && !tError.mWarned)
-                raw.push_back(std::move(name));
+            if (reported.mFailed || reported.mWarned)
+                name.clear();
+            rawByPort.push_back(std::move(name));
         }
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
         return false;
     } catch (...) {
         error = "unknown error";
         return false;
     }
-    out = PlatformMidiSourceDisplayNames(raw, api == kPlatformMidiAlsa);
+    out = PlatformMidiSourcesByPort(rawByPort, api == kPlatformMidiAlsa);
     return true;
+}
+
+// The display names of sources, in order.
+std::vector<std::string> NamesOf(const std::vector<PlatformMidiSource>& sources)
+{
+    std::vector<std::string> names;
+    names.reserve(sources.size());
+    for (const PlatformMidiSource& s : sources)
+        names.push_back(s.mName);
+    return names;
 }
 
 bool ListSources(PlatformMidiApi api, const std::string& clientName,
@@ -134,7 +124,11 @@ bool ListSources(PlatformMidiApi api, const std::string& clientName,
     std::unique_ptr<RtMidiIn> rt = MakeRtMidiIn(api, clientName, error);
     if (!rt)
         return false;
-    return ReadSources(*rt, api, out, error);
+    std::vector<PlatformMidiSource> sources;
+    if (!ReadSources(*rt, api, sources, error))
+        return false;
+    out = NamesOf(sources);
+    return true;
 }
 
 class RtMidiInput final : public PlatformMidiInput {
@@ -199,33 +193,35 @@ PlatformMidiResult RtMidiInput::Connect(const char* sourceName, PlatformMidiMess
     Disconnect();
     mError.clear();
     const std::string wanted = sourceName ? sourceName : "";
-    std::vector<std::string> names;
+    std::vector<PlatformMidiSource> sources;
     std::string error;
-    if (!ReadSources(*mRt, mApi, names, error)) {
+    if (!ReadSources(*mRt, mApi, sources, error)) {
         mError = error;
         return kPlatformMidiFailed;
     }
-    const auto it = std::find(names.begin(), names.end(), wanted);
-    if (it == names.end()) {
+    const auto it = std::find_if(sources.begin(), sources.end(),
+                                 [&](const PlatformMidiSource& s) { return s.mName == wanted; });
+    if (it == sources.end()) {
         mError = "No MIDI source is named \"" + wanted + "\".";
         return kPlatformMidiNoSource;
     }
     // The callback is in place before the first message can arrive.
     SetConnected(true, fn, context);
-    ClearError();
+    PlatformRtClearError();
     bool open = false;
     try {
-        mRt->openPort(unsigned(it - names.begin()), mPortName);
+        mRt->openPort(it->mPort, mPortName);
         open = mRt->isPortOpen();
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
-    if (!open || tError.mFailed) {
+    if (!open || PlatformRtError().mFailed) {
         SetConnected(false, nullptr, nullptr);
+        const std::string& text = PlatformRtError().mText;
         if (error.empty())
-            error = tError.mText.empty() ? "the connection was refused" : tError.mText;
+            error = text.empty() ? "the connection was refused" : text;
         try {
             if (open)
                 mRt->closePort();
@@ -244,7 +240,7 @@ void RtMidiInput::Disconnect()
     if (!mConnected)
         return;
     SetConnected(false, nullptr, nullptr);
-    ClearError();
+    PlatformRtClearError();
     try {
         mRt->closePort();
     } catch (...) {
@@ -257,11 +253,12 @@ bool RtMidiInput::IsOnline()
 {
     if (!mConnected)
         return false;
-    std::vector<std::string> names;
+    std::vector<PlatformMidiSource> sources;
     std::string error;
-    if (!ReadSources(*mRt, mApi, names, error))
+    if (!ReadSources(*mRt, mApi, sources, error))
         return false;
-    return std::find(names.begin(), names.end(), mSource) != names.end();
+    return std::any_of(sources.begin(), sources.end(),
+                       [&](const PlatformMidiSource& s) { return s.mName == mSource; });
 }
 
 void RtMidiInput::OnMessage(double, std::vector<unsigned char>* message, void* self)

@@ -60,3 +60,22 @@ std::vector<std::string> PlatformMidiSourceDisplayNames(const std::vector<std::s
     }
     return out;
 }
+
+std::vector<PlatformMidiSource> PlatformMidiSourcesByPort(const std::vector<std::string>& rawByPort,
+                                                          bool stripAlsaNumbers)
+{
+    std::vector<std::string> raw;
+    std::vector<uint32_t> ports;
+    for (size_t i = 0; i < rawByPort.size(); i++) {
+        if (rawByPort[i].empty())
+            continue;
+        raw.push_back(rawByPort[i]);
+        ports.push_back(uint32_t(i));
+    }
+    const std::vector<std::string> names = PlatformMidiSourceDisplayNames(raw, stripAlsaNumbers);
+    std::vector<PlatformMidiSource> out;
+    out.reserve(names.size());
+    for (size_t k = 0; k < names.size(); k++)
+        out.push_back(PlatformMidiSource{ports[k], names[k]});
+    return out;
+}

@@ -1,17 +1,18 @@
 // The system's sound device through RtAudio.
 //
-// RtAudio reports failures in three ways: it throws (most calls while no stream is open), it
-// calls the error callback given to openStream (once a stream is open, on whichever thread met
-// the error: a throw on its own callback thread would end the process), and it prints warnings.
-// Every call here is wrapped in a try block, the error callback is always installed, and
-// warnings are switched off; a warning never counts as a failure.
+// Every RtAudio call is wrapped in a try block and the error callback is always installed
+// (PlatformRtErrors.h); warnings are switched off and never count as a failure.
 
 #include "platform/PlatformAudioOutput.h"
 #include "platform/PlatformDenormals.h"
+#include "platform/PlatformRtErrors.h"
+#include "platform/PlatformThread.h"
 
 #include <RtAudio.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -19,26 +20,10 @@
 
 namespace {
 
-// The error callback has no context pointer, so a report goes to the slot of the thread that
-// met the error; the owner's thread clears its slot before each call and reads it afterwards.
-struct ErrorSlot {
-    bool mFailed = false;
-    std::string mText;
-};
-thread_local ErrorSlot tError;
-
 void OnRtAudioError(RtAudioError::Type type, const std::string& text)
 {
-    if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING)
-        return;
-    tError.mFailed = true;
-    tError.mText = text;
-}
-
-void ClearError()
-{
-    tError.mFailed = false;
-    tError.mText.clear();
+    PlatformRtNoteError(type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING,
+                        text);
 }
 
 RtAudio::Api ToRtApi(PlatformAudioApi api)
@@ -94,11 +79,6 @@ std::vector<PlatformAudioApi> Candidates(PlatformAudioApi api)
     return out;
 }
 
-std::string ExceptionText(const char* what)
-{
-    return what && *what ? std::string(what) : std::string("unknown error");
-}
-
 // RtAudio on one sound system that is compiled in (RtAudio made for one it lacks would quietly
 // take another), or null with the reason in error.
 std::unique_ptr<RtAudio> MakeRtAudio(PlatformAudioApi api, std::string& error)
@@ -112,7 +92,7 @@ std::unique_ptr<RtAudio> MakeRtAudio(PlatformAudioApi api, std::string& error)
         rt->showWarnings(false);
         return rt;
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
@@ -163,6 +143,27 @@ const DeviceEntry* DefaultDevice(RtAudio& rt, const std::vector<DeviceEntry>& de
     return &devices.front();
 }
 
+// The real-time priority asked for (SCHED_RR, held to the system's range by RtAudio): above
+// ordinary threads, below the system's own audio and interrupt threads.
+constexpr int kRealTimePriority = 70;
+
+// One line on standard error, the first time a render thread is found without real-time
+// scheduling. Render thread; a single write, the first block only.
+void ReportIfNotRealTime()
+{
+    static std::atomic<bool> reported{false};
+    int32_t policy = 0, priority = 0;
+    if (PlatformGetThreadScheduling(policy, priority) &&
+        (policy == kPlatformPolicyRoundRobin || policy == kPlatformPolicyFifo))
+        return;
+    if (reported.exchange(true))
+        return;
+    static const char kText[] =
+        "TavrixSet: the audio render thread runs without real-time priority (the system did "
+        "not grant it); playback may break up when the machine is busy.\n";
+    std::fwrite(kText, 1, sizeof kText - 1, stderr);
+}
+
 class PlatformSystemAudioOutput final : public PlatformAudioOutput {
 public:
     PlatformSystemAudioOutput() = default;
@@ -199,9 +200,11 @@ private:
     uint32_t mMaxFrames = 0;
     std::string mDeviceName;
     std::string mError;
+    bool mRealTime = false;
     // Held by the render thread around each client call, and by Stop to wait one out.
     std::mutex mRenderMutex;
-    bool mPlaying = false;  // written by the owner under mRenderMutex
+    bool mPlaying = false;            // written by the owner under mRenderMutex
+    bool mCheckScheduling = false;    // the first block since Start looks at its thread
 };
 
 PlatformAudioResult PlatformSystemAudioOutput::Open(const PlatformAudioStreamSpec& spec,
@@ -283,6 +286,11 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
     params.firstChannel = 0;
     RtAudio::StreamOptions options;
     options.streamName = spec.mClientName && *spec.mClientName ? spec.mClientName : "TavrixSet";
+    if (spec.mRealTime) {
+        options.flags |= RTAUDIO_SCHEDULE_REALTIME;
+        options.priority = kRealTimePriority;
+    }
+    mRealTime = spec.mRealTime;
     unsigned rate = spec.mSampleRate;
     if (rate == 0)
         rate = device.mInfo.preferredSampleRate ? device.mInfo.preferredSampleRate : 44100;
@@ -291,12 +299,12 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
     // The fields the callback reads are set before the stream can call it.
     mChannels = spec.mChannels;
     mMaxFrames = frames;
-    ClearError();
+    PlatformRtClearError();
     try {
         rt->openStream(&params, nullptr, RTAUDIO_SINT32, rate, &frames, &Callback, this, &options,
                        &OnRtAudioError);
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
         mChannels = 0;
         mMaxFrames = 0;
         return false;
@@ -311,8 +319,9 @@ bool PlatformSystemAudioOutput::TryOpen(std::unique_ptr<RtAudio>& rt, const Devi
         open = rt->isStreamOpen();
     } catch (...) {
     }
-    if (tError.mFailed || !open || frames == 0) {
-        error = tError.mFailed ? tError.mText : std::string("the stream did not open");
+    const PlatformRtErrorSlot& reported = PlatformRtError();
+    if (reported.mFailed || !open || frames == 0) {
+        error = reported.mFailed ? reported.mText : std::string("the stream did not open");
         mChannels = 0;
         mMaxFrames = 0;
         try {
@@ -347,18 +356,19 @@ PlatformAudioResult PlatformSystemAudioOutput::Start()
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPlaying = true;
+        mCheckScheduling = mRealTime;
     }
-    ClearError();
+    PlatformRtClearError();
     std::string error;
     try {
         mRt->startStream();
     } catch (const std::exception& e) {
-        error = ExceptionText(e.what());
+        error = PlatformRtExceptionText(e.what());
     } catch (...) {
         error = "unknown error";
     }
-    if (error.empty() && tError.mFailed)
-        error = tError.mText;
+    if (error.empty() && PlatformRtError().mFailed)
+        error = PlatformRtError().mText;
     if (!error.empty()) {
         {
             std::lock_guard<std::mutex> lock(mRenderMutex);
@@ -379,7 +389,7 @@ void PlatformSystemAudioOutput::Stop()
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPlaying = false;
     }
-    ClearError();
+    PlatformRtClearError();
     try {
         if (mRt->isStreamRunning())
             mRt->abortStream();
@@ -392,7 +402,7 @@ void PlatformSystemAudioOutput::Close()
     if (!mRt)
         return;
     Stop();
-    ClearError();
+    PlatformRtClearError();
     // Closed here, where a throw can be caught: RtAudio's destructor would close it too, but a
     // throw from a destructor ends the process.
     try {
@@ -424,6 +434,10 @@ void PlatformSystemAudioOutput::Render(int32_t* out, uint32_t frames)
     if (!mPlaying) {
         std::memset(out, 0, size_t(frames) * channels * sizeof(int32_t));
         return;
+    }
+    if (mCheckScheduling) {
+        mCheckScheduling = false;
+        ReportIfNotRealTime();
     }
     // Some sound systems may hand out a longer block than the one agreed; it is cut into
     // pieces so that the client never sees more than MaxFrames.

@@ -1,5 +1,7 @@
 #include "simulator/CAudioOut.h"
 
+#include "foundation/LStrBuilder.h"
+#include "foundation/NumberText.h"
 #include "platform/PlatformAudioOutput.h"
 
 #include <algorithm>
@@ -35,6 +37,19 @@ u32 CAudioOut::Open(const char* deviceName, const CAudioStreamFormat& format)
     spec.mChannels = format.mChannels;
     if (output->Open(spec, &Render, this) != kPlatformAudioOk) {
         mError.InitCStr(output->ErrorText());
+        delete output;
+        return 1;
+    }
+    // A device that took another rate would play out of tune and with wrong time constants.
+    if (format.mSampleRate != 0 && output->SampleRate() != format.mSampleRate) {
+        LStrBuilder text;
+        text.AppendCStr("The audio device plays at ");
+        WriteInt(output->SampleRate(), text);
+        text.AppendCStr(" Hz; the simulator needs ");
+        WriteInt(format.mSampleRate, text);
+        text.AppendCStr(" Hz.");
+        mError.InitCStr(text.CStr());
+        output->Close();
         delete output;
         return 1;
     }

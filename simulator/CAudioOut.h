@@ -52,8 +52,9 @@ public:
     virtual u32 MaxFrames() const { return mMaxFrames; }
     // Opens the device named deviceName (exact name; empty, null or a name no device has: the
     // default output device) for format; silent until Start. 0 success, 1 failure (already
-    // open, a format other than native-order 32-bit signed integers, or the device refused;
-    // ErrorText says why), and then nothing is open.
+    // open, a format other than native-order 32-bit signed integers, a device that runs at
+    // another rate than the one asked for, or the device refused; ErrorText says why), and then
+    // nothing is open.
     virtual u32 Open(const char* deviceName, const CAudioStreamFormat& format);
     // Stops and releases the device; nothing when closed.
     virtual void Close();

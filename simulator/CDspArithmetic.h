@@ -10,6 +10,7 @@
 // 0; the ports that remain keep their constants. The count setters allocate: main thread, before
 // the module is wired; false when memory ran out (the ports made so far stay).
 
+#include "simulator/CDspBatch.h"
 #include "simulator/CDspFixedModule.h"
 
 #include "foundation/LArray.h"
@@ -45,8 +46,12 @@ public:
     u32 OutputCount() const override { return 1; }
     CDspInPort* InputPort(u32 i) override { return mInputs.At(i); }
     CDspOutPort* OutputPort(u32 i) override { return i == 0 ? &mOut : nullptr; }
+    u32 BatchKey() const override { return DspBatchKey(kDspBatchAdd, mInputs.Count()); }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspInPortArray mInputs;
     CDspOutPort mOut;
 };
@@ -123,8 +128,12 @@ public:
     u32 OutputCount() const override { return 1; }
     CDspInPort* InputPort(u32 i) override { return mInputs.At(i); }
     CDspOutPort* OutputPort(u32 i) override { return i == 0 ? &mOut : nullptr; }
+    u32 BatchKey() const override { return DspBatchKey(kDspBatchMix, mInputs.Count()); }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspInPortArray mInputs;  // a0, m0, a1, m1, ...
     CDspOutPort mOut;
 };

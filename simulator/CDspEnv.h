@@ -10,6 +10,7 @@
 // With k = C x 44100, each tick moves y by (target - y) / (resistance x k + 1). Scheduled;
 // Reset sets the output and the attack flags to 0.
 
+#include "simulator/CDspBatch.h"
 #include "simulator/CDspFixedModule.h"
 
 class CDspEnv final : public CDspFixedModule<5, 1> {
@@ -23,8 +24,12 @@ public:
 
     void Reset() override;
     void Process() override;
+    u32 BatchKey() const override { return kDspBatchEnv; }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspVec mK;              // C x 44100
     CDspVec mAttackDone{};   // per lane 1 once the attack reached 1 under the gate, else 0
 };

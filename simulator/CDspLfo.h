@@ -51,6 +51,7 @@ public:
     CDspOutPort* OutputPort(u32 i) override;
 
     CDspLfoState* State() const { return mState; }
+    const void* SharedState() const override { return mState; }
 
 private:
     SSList& mSharedStates;         // not owned

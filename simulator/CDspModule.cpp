@@ -1,5 +1,7 @@
 #include "simulator/CDspModule.h"
 
+#include "simulator/CDspBatch.h"
+
 CDspInPort::CDspInPort(f32 constant) : mConstant(Splat(constant)), mCurrent(&mConstant) {}
 
 u32 CDspInPort::VectorCount() const
@@ -66,4 +68,14 @@ CDspOutPort* CDspModule::OutputPort(u32)
 CDspInPort* CDspModule::WiredInput(u32 i)
 {
     return InputPort(i);
+}
+
+u32 CDspModule::BatchKey() const
+{
+    return kDspBatchNone;
+}
+
+const void* CDspModule::SharedState() const
+{
+    return nullptr;
 }

@@ -112,6 +112,12 @@ public:
     virtual CDspOutPort* OutputPort(u32 i);
     // Input i as the wiring and the ordering see it; by default InputPort (i).
     virtual CDspInPort* WiredInput(u32 i);
+    // Which batch kernel may compute this module together with others of the same key
+    // (CDspBatch.h); default kDspBatchNone, Process alone.
+    virtual u32 BatchKey() const;
+    // The state this module shares with others (its outputs live there), which the first of them
+    // to run in an engine frame steps while the others leave it alone; default null, none.
+    virtual const void* SharedState() const;
 
     CSimGraph* Owner() const { return mOwner; }
     u32 PartId() const { return mPartId; }

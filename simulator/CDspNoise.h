@@ -42,6 +42,7 @@ public:
     CDspOutPort* OutputPort(u32 i) override;
 
     CDspNoiseGen* Generator() const { return mGen; }
+    const void* SharedState() const override { return mGen; }
 
 private:
     SSList& mSharedStates;      // not owned

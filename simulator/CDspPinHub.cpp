@@ -6,6 +6,7 @@
 #include "document/CRecordRoot.h"
 #include "simulator/CDspModule.h"
 
+#include <algorithm>
 #include <bit>
 #include <new>
 
@@ -66,15 +67,10 @@ CDspPinHub::~CDspPinHub()
 
 u32 CDspPinHub::Lower(const KeyedList& list, u32 key)
 {
-    u32 lo = 0, hi = list.Count();
-    while (lo < hi) {
-        const u32 mid = lo + (hi - lo) / 2;
-        if (list[mid]->mKey < key)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    Keyed* const* begin = list.Data();
+    Keyed* const* at = std::lower_bound(begin, begin + list.Count(), key,
+                                        [](const Keyed* k, u32 value) { return k->mKey < value; });
+    return u32(at - begin);
 }
 
 CDspPinHub::Keyed* CDspPinHub::Find(const KeyedList& list, u32 key)

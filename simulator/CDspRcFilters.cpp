@@ -1,5 +1,7 @@
 #include "simulator/CDspRcFilters.h"
 
+#include "simulator/DspFormulas.h"
+
 CDspLpf::CDspLpf(CSimGraph* owner, u32 partId)
     : CDspFixedModule(owner, partId), mK(Splat(0.0441f))
 {
@@ -12,8 +14,7 @@ void CDspLpf::Reset()
 
 void CDspLpf::Process()
 {
-    const CDspVec y = mOut[0].mVector;
-    mOut[0].mVector = (mIn[kIn].Value() - y) / (mIn[kR].Value() * mK + Splat(1.0f)) + y;
+    mOut[0].mVector = LpfTick(mIn[kIn].Value(), mIn[kR].Value(), mK, mOut[0].mVector);
 }
 
 CDspHpf::CDspHpf(CSimGraph* owner, u32 partId)
@@ -28,10 +29,7 @@ void CDspHpf::Reset()
 
 void CDspHpf::Process()
 {
-    const CDspVec x = mIn[kIn].Value();
-    const CDspVec y = mOut[0].mVector;
-    mOut[0].mVector = ((x - mPrevIn) - y / (mIn[kR].Value() * mK)) + y;
-    mPrevIn = x;
+    mOut[0].mVector = HpfTick(mIn[kIn].Value(), mIn[kR].Value(), mK, mOut[0].mVector, mPrevIn);
 }
 
 CDspHpfFc::CDspHpfFc(CSimGraph* owner, u32 partId) : CDspFixedModule(owner, partId)
@@ -46,9 +44,5 @@ void CDspHpfFc::Reset()
 
 void CDspHpfFc::Process()
 {
-    const CDspVec x = mIn[kIn].Value();
-    const CDspVec y = mOut[0].mVector;
-    // -0.00014247585 = -2 pi / 44100
-    mOut[0].mVector = (mIn[kFc].Value() * Splat(-0.00014247585f)) * y + (x - mPrevIn) + y;
-    mPrevIn = x;
+    mOut[0].mVector = HpfFcTick(mIn[kIn].Value(), mIn[kFc].Value(), mOut[0].mVector, mPrevIn);
 }

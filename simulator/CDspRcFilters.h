@@ -9,6 +9,7 @@
 // y += (x - y) / (R k + 1), a pole at 1 - 1 / (R k + 1); the high-pass is
 // y = (x - x1) + y (1 - 1 / (R k)), stable for R k > 0.5 only (R = 0 divides by zero).
 
+#include "simulator/CDspBatch.h"
 #include "simulator/CDspFixedModule.h"
 
 // LPF0: inputs IN, R [ohm]; output OUT.
@@ -23,8 +24,12 @@ public:
 
     void Reset() override;
     void Process() override;
+    u32 BatchKey() const override { return kDspBatchLpf; }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspVec mK;  // C x 44100
 };
 
@@ -40,8 +45,12 @@ public:
 
     void Reset() override;
     void Process() override;
+    u32 BatchKey() const override { return kDspBatchHpf; }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspVec mK;          // C x 44100
     CDspVec mPrevIn{};   // IN of the previous tick
 };
@@ -56,7 +65,11 @@ public:
 
     void Reset() override;
     void Process() override;
+    u32 BatchKey() const override { return kDspBatchHpfFc; }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspVec mPrevIn{};  // IN of the previous tick
 };

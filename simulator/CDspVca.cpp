@@ -1,7 +1,8 @@
 #include "simulator/CDspVca.h"
 
+#include "simulator/DspFormulas.h"
+
 void CDspVca::Process()
 {
-    const CDspVec cv = mIn[kCv].Value();
-    mOut[0].mVector = ((cv * cv) * cv) * mIn[kAudio].Value();
+    mOut[0].mVector = VcaTick(mIn[kAudio].Value(), mIn[kCv].Value());
 }

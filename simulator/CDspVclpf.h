@@ -9,6 +9,7 @@
 // every sample is added to the fed-back s4 before the resonance gain. Scheduled; Reset clears
 // the stages and keeps the dither's sign.
 
+#include "simulator/CDspBatch.h"
 #include "simulator/CDspFixedModule.h"
 
 class CDspVclpf final : public CDspFixedModule<3, 4> {
@@ -19,7 +20,11 @@ public:
 
     void Reset() override;
     void Process() override;
+    u32 BatchKey() const override { return kDspBatchVclpf; }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     f32 mDither = 0.001f;
 };

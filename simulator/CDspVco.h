@@ -13,13 +13,9 @@
 // (infinities from a reciprocal, a slave reset divided by a zero master frequency) reads outside
 // the table; a phase that is no longer finite restarts at 0 instead of staying NaN for good.
 
+#include "simulator/CDspBatch.h"
 #include "simulator/CDspModule.h"
-
-enum CDspVcoSyncMode : u8 {
-    kVcoFreeRunning = 0,
-    kVcoSlave = 1,   // restarts where the master's phase wraps, scaled by the master's window
-    kVcoMaster = 2,  // writes its phase, frequency and window to the SYNC output
-};
+#include "simulator/DspFormulas.h"
 
 // The SYNC input: s0 the master's phase, s1 its frequency [cycles per sample], s2 its window.
 class CDspVcoPort3 final : public CDspInPort {
@@ -67,8 +63,12 @@ public:
     u32 OutputCount() const override { return 2; }
     CDspInPort* InputPort(u32 i) override;
     CDspOutPort* OutputPort(u32 i) override;
+    u32 BatchKey() const override { return DspBatchKey(kDspBatchVco, mSyncMode); }
 
 private:
+    template <class, class>
+    friend struct CDspBatch;
+
     CDspVec mPhase{};     // 0 <= phase < 1 in cycles (a slave reset may leave it outside)
     CDspVec mPrevSync{};  // s0 of the previous tick, in slave mode
     const u8* mTable;     // not owned: the shared wavetable

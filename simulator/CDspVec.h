@@ -25,6 +25,7 @@
 #endif
 
 struct alignas(16) CDspVec {
+    static constexpr u32 kLanes = 4;
 #if TAVRIX_DSP_SSE2
     __m128 mV;
 #else
@@ -349,4 +350,51 @@ inline CDspVec Clamp(CDspVec x, CDspVec lo, CDspVec hi)
 inline CDspVec Lerp(CDspVec a, CDspVec b, CDspVec t)
 {
     return a + (b - a) * t;
+}
+
+// ---- For arithmetic written once for every lane type ----------------------------------------
+//
+// The modules' formulas (DspFormulas.h) are templates on the lane type V: CDspVec here, or one
+// of the wider types the batch kernels use (CDspBatch.h), each with the helpers above under the
+// same names, the same results lane by lane, and these:
+// - V::kLanes, the number of f32 lanes;
+// - SplatAs<V> (x): x in every lane; LoadAs<V> (lanes): lanes[0 ... kLanes - 1].
+// The batch kernels' types hold the four lanes of one module in each quarter and add:
+// - GatherQuarters<V> (quarter): quarter i from the lane vector *quarter[i];
+// - QuartersOf<V> (values): quarter i in all its lanes := values[i];
+// - ScatterQuarters (v, quarter, n): *quarter[i] := quarter i of v, for i < n.
+
+template <class V>
+concept CDspLaneType = requires { V::kLanes; };
+
+template <class V>
+V SplatAs(f32 x);
+template <class V>
+V LoadAs(const f32* lanes);
+template <class V>
+V GatherQuarters(const CDspVec* const* quarter);
+template <class V>
+V QuartersOf(const f32* values);
+
+// Clamp and Lerp of the wider lane types, made of their Min, Max and arithmetic.
+template <CDspLaneType V>
+inline V Clamp(const V& x, const V& lo, const V& hi)
+{
+    return Min(Max(x, lo), hi);
+}
+template <CDspLaneType V>
+inline V Lerp(const V& a, const V& b, const V& t)
+{
+    return a + (b - a) * t;
+}
+
+template <>
+inline CDspVec SplatAs<CDspVec>(f32 x)
+{
+    return Splat(x);
+}
+template <>
+inline CDspVec LoadAs<CDspVec>(const f32* lanes)
+{
+    return Load(lanes);
 }

@@ -6,8 +6,10 @@
 #include "document/CRecord.h"
 #include "document/CSetRecords.h"
 #include "document/SetEditing.h"
+#include "foundation/LArray.h"
 #include "framework/LRunLoopHost.h"
 #include "platform/PlatformDenormals.h"
+#include "simulator/CDspBatch.h"
 
 namespace {
 
@@ -63,13 +65,21 @@ void CSimEngine::OnSyncTimer(void* engine)
 void CSimEngine::SyncState()
 {
     mGraphs.BuildWiringAll(mWiring);
+    const CSimWiring* wirings[2] = {&mWiring[0], &mWiring[1]};
+    const CDspKernelSet& kernels = CurrentDspKernels();
+    mNextSchedules[0].Build(wirings, 1, kernels);  // a failed one renders the plain orders
+    mNextSchedules[1].Build(wirings, 2, kernels);
     {
         LMutexLocker lock(mContext.Mutex());
         mGraphs.ApplyWiringAll(mWiring);
+        mSchedules[0].Swap(mNextSchedules[0]);
+        mSchedules[1].Swap(mNextSchedules[1]);
     }
-    // The previous orders, now held by the wiring records, are freed here, outside the mutex.
+    // The previous orders and schedules are freed here, outside the mutex.
     mWiring[0].Clear();
     mWiring[1].Clear();
+    mNextSchedules[0].Clear();
+    mNextSchedules[1].Clear();
     if (mChangeFn)
         mChangeFn(mChangeContext);
 }
@@ -86,7 +96,8 @@ bool CSimEngine::Start()
         LMutexLocker lock(mContext.Mutex());
         mGraphs.ResetAll();
     }
-    Render(this, mSink, mSink.FramesPending());
+    // Nothing is rendered here: only the output's thread renders (and flushes denormals), so the
+    // caller's floating-point mode stays as it is.
     if (!mSink.Start()) {
         mSink.Close();
         return false;
@@ -145,17 +156,29 @@ void CSimEngine::SetPartInputs(const CRecord* part)
 {
     const u32 id = GetU32Field(part, kPartId);
     CDspModule* modules[2] = {mGraphs.Graph(0).FindModule(id), mGraphs.Graph(1).FindModule(id)};
+    u32 count = 0;
+    for (CDspModule* module : modules) {
+        if (module && module->InputCount() > count)
+            count = module->InputCount();
+    }
     const u32 texts = GetArrayLength(part, kPartInputs);
-    // The values are parsed before the lock; only the stores are made under it.
+    if (texts < count)
+        count = texts;
+    // Parsing may allocate: the values are parsed before the lock, which covers the stores only.
+    LArrayOf<f32> values;
+    if (!values.SetCount(count))
+        return;
+    for (u32 i = 0; i < count; i++)
+        values[i] = PartInputValue(part, i);
     LMutexLocker lock(mContext.Mutex());
     for (CDspModule* module : modules) {
         if (!module)
             continue;
         const u32 inputs = module->InputCount();
-        for (u32 i = 0; i < inputs && i < texts; i++) {
+        for (u32 i = 0; i < inputs && i < count; i++) {
             CDspInPort* port = module->InputPort(i);
             if (CDspVec* constant = port ? port->ConstantVector(0) : nullptr)
-                *constant = Splat(PartInputValue(part, i));
+                *constant = Splat(values[i]);
         }
     }
 }
@@ -227,6 +250,18 @@ void CSimEngine::RenderBlock(CAudioSink& sink, u32 frames)
     CSimGraph& g1 = mGraphs.Graph(1);
     const CDspVec* const* out0 = g0.OutputRef();
     const CDspVec* const* out1 = g1.OutputRef();
+    const CSimSchedule& schedule = mSchedules[mGraphCount < 2 ? 0 : 1];
+    if (schedule.IsValid()) {
+        // Nothing the second graph runs changes what the first one's output designates.
+        for (u32 f = 0; f < frames; f++) {
+            mContext.AdvanceSampleCounter();
+            schedule.Run();
+            const CDspVec a = Finite(**out0);
+            sink.Push(mGraphCount < 2 ? a : a + Finite(**out1));
+        }
+        return;
+    }
+    // No schedule (memory ran out making it): the graphs' plain orders, one after the other.
     if (mGraphCount < 2) {
         for (u32 f = 0; f < frames; f++) {
             mContext.AdvanceSampleCounter();

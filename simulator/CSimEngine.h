@@ -14,6 +14,10 @@
 // The graph count follows the set's 'crds': one graph (4 voices) below 2, else two (8 voices),
 // whatever the stored byte says.
 //
+// A frame runs the modules of the graphs that play in the steps of a schedule (CSimSchedule.h),
+// made with every wiring: independent modules of one kind, in both graphs, computed together,
+// with the samples the graphs' evaluation orders would give one graph after the other.
+//
 // Threads: Render on the audio thread (from the sink); everything else on the main thread.
 
 #include "document/CRecordRoot.h"
@@ -22,6 +26,7 @@
 #include "simulator/CAudioSink.h"
 #include "simulator/CSimContext.h"
 #include "simulator/CSimGraph.h"
+#include "simulator/CSimSchedule.h"
 #include "simulator/CVoiceAllocator.h"
 
 #include <atomic>
@@ -54,7 +59,8 @@ public:
 
     // Opens the audio sink, resets the graphs and starts the output. Nothing when running.
     // False when the sink could not be opened or started (the engine stays stopped; Start may
-    // be tried again; SinkErrorText says why).
+    // be tried again; SinkErrorText says why). Renders nothing on the calling thread, whose
+    // floating-point mode it leaves alone.
     bool Start();
     // Closes the sink. Nothing when stopped. Never call it with the mutex held.
     void Stop();
@@ -69,7 +75,8 @@ public:
     u32 GraphCount() const { return mGraphCount; }
     u32 VoiceCount() const { return mVoices.VoiceCount(); }
 
-    // The part's input values (its 'invs') become the constants of its modules' inputs.
+    // The part's input values (its 'invs') become the constants of its modules' inputs. The
+    // texts are parsed without the mutex, which is held only for the stores.
     void SetPartInputs(const CRecord* part);
     // A program value (YTVX PRPR) to the pin hub, then to the jack hub.
     void ApplyParam(const CRecord* prpr);
@@ -103,6 +110,8 @@ public:
     CRecordRoot& PhysHolder() { return mPhysHolder; }
     CRecordRoot& FncsHolder() { return mFncsHolder; }
     CAudioSink& Sink() { return mSink; }
+    // The steps of a frame with one graph or with two. Main thread.
+    const CSimSchedule& Schedule(u32 graphs) const { return mSchedules[graphs < 2 ? 0 : 1]; }
     bool IsRebuilding() const { return mRebuilding.load(std::memory_order_acquire) != 0; }
 
 private:
@@ -130,4 +139,8 @@ private:
     void* mChangeContext = nullptr;     // not owned
     CSimChangeFn mChangeFn = nullptr;
     CSimWiring mWiring[2];              // reused by SyncState (main thread)
+    // The steps of a frame with one graph [0] and with two [1]: run by the render under the
+    // mutex, exchanged under it with the ones SyncState made (main thread).
+    CSimSchedule mSchedules[2];
+    CSimSchedule mNextSchedules[2];
 };

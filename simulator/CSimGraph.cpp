@@ -7,6 +7,7 @@
 #include "simulator/CSimOrderTree.h"
 #include "simulator/CreateDspModule.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -50,24 +51,24 @@ public:
             return false;
         for (u32 i = 0; i < conns; i++)
             mConns[i] = IdIndex{GetU32Field(GetListItem(set, kSetConnections, i), kConnDstPart), i};
-        return SortStable(mParts) && SortStable(mConns);
+        // By id, keeping list order among equal ids.
+        std::stable_sort(Begin(mParts), End(mParts), IdLess());
+        std::stable_sort(Begin(mConns), End(mConns), IdLess());
+        return true;
     }
 
     // The first part (in list order) with the id, or null.
     const CRecord* FindPart(u32 id) const
     {
-        const u32 i = Lower(mParts, id);
-        return (i < mParts.Count() && mParts[i].mId == id) ? PartAt(mSet, mParts[i].mIndex)
-                                                          : nullptr;
+        const IdIndex* i = std::lower_bound(Begin(mParts), End(mParts), id, IdLess());
+        return (i != End(mParts) && i->mId == id) ? PartAt(mSet, i->mIndex) : nullptr;
     }
     // The connections into part id: positions lo ... hi - 1 of ConnAt, in list order.
     void ConnRange(u32 id, u32* lo, u32* hi) const
     {
-        *lo = Lower(mConns, id);
-        u32 h = *lo;
-        while (h < mConns.Count() && mConns[h].mId == id)
-            h++;
-        *hi = h;
+        const auto range = std::equal_range(Begin(mConns), End(mConns), id, IdLess());
+        *lo = u32(range.first - Begin(mConns));
+        *hi = u32(range.second - Begin(mConns));
     }
     const CRecord* ConnAt(u32 position) const
     {
@@ -77,82 +78,55 @@ public:
     // The first module made for the part id, or null.
     CDspModule* FindModule(u32 id) const
     {
-        u32 lo = 0, hi = mModules.Count();
-        while (lo < hi) {
-            const u32 mid = lo + (hi - lo) / 2;
-            if (mModules[mid].mId < id)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return (lo < mModules.Count() && mModules[lo].mId == id) ? mModules[lo].mModule : nullptr;
+        const IdModule* i = std::lower_bound(Begin(mModules), End(mModules), id, IdLess());
+        return (i != End(mModules) && i->mId == id) ? i->mModule : nullptr;
     }
     // Notes a module appended to the graph's list (after those of its part id made earlier).
     bool AddModule(CDspModule* module)
     {
         const u32 id = module->PartId();
-        u32 lo = 0, hi = mModules.Count();
-        while (lo < hi) {
-            const u32 mid = lo + (hi - lo) / 2;
-            if (mModules[mid].mId <= id)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return mModules.InsertOne(lo, IdModule{id, module});
+        const IdModule* at = std::upper_bound(Begin(mModules), End(mModules), id, IdLess());
+        return mModules.InsertOne(u32(at - Begin(mModules)), IdModule{id, module});
     }
 
 private:
-    static u32 Lower(const LArrayOf<IdIndex>& a, u32 id)
-    {
-        u32 lo = 0, hi = a.Count();
-        while (lo < hi) {
-            const u32 mid = lo + (hi - lo) / 2;
-            if (a[mid].mId < id)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    }
-    // By id, keeping list order among equal ids (a merge sort).
-    static bool SortStable(LArrayOf<IdIndex>& a)
-    {
-        const u32 n = a.Count();
-        if (n < 2)
-            return true;
-        LArrayOf<IdIndex> tmp;
-        if (!tmp.SetCount(n))
-            return false;
-        IdIndex* src = a.Data();
-        IdIndex* dst = tmp.Data();
-        for (u32 width = 1; width < n; width *= 2) {
-            for (u32 lo = 0; lo < n; lo += 2 * width) {
-                const u32 mid = lo + width < n ? lo + width : n;
-                const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
-                u32 i = lo, j = mid, k = lo;
-                while (i < mid && j < hi)
-                    dst[k++] = src[j].mId < src[i].mId ? src[j++] : src[i++];
-                while (i < mid)
-                    dst[k++] = src[i++];
-                while (j < hi)
-                    dst[k++] = src[j++];
-            }
-            IdIndex* t = src;
-            src = dst;
-            dst = t;
-        }
-        if (src != a.Data()) {
-            for (u32 i = 0; i < n; i++)
-                a[i] = src[i];
-        }
-        return true;
-    }
-
     struct IdModule {
         u32 mId;
         CDspModule* mModule;  // not owned
     };
+
+    // Orders entries, and entries against ids, by their id.
+    struct IdLess {
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return IdOf(a) < IdOf(b);
+        }
+        static u32 IdOf(u32 id) { return id; }
+        static u32 IdOf(const IdIndex& e) { return e.mId; }
+        static u32 IdOf(const IdModule& e) { return e.mId; }
+    };
+
+    template <class T>
+    static T* Begin(LArrayOf<T>& a)
+    {
+        return a.Data();
+    }
+    template <class T>
+    static T* End(LArrayOf<T>& a)
+    {
+        return a.Data() + a.Count();
+    }
+    template <class T>
+    static const T* Begin(const LArrayOf<T>& a)
+    {
+        return a.Data();
+    }
+    template <class T>
+    static const T* End(const LArrayOf<T>& a)
+    {
+        return a.Data() + a.Count();
+    }
 
     const CRecord* mSet = nullptr;  // not owned
     LArrayOf<IdIndex> mParts;

@@ -2,6 +2,7 @@
 
 #include "simulator/CDspModule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -161,37 +162,27 @@ bool CSimOrderTree::CollectOrder(LArrayOf<CDspModule*>& out) const
     // Pre-order of the scheduled nodes.
     LArrayOf<CSimOrderNode*> preorder;
     LArrayOf<CSimOrderNode*> stack;
-    u32 maxDepth = 0;
     if (!stack.AppendOne(mRoot))
         return false;
     while (stack.Count()) {
         CSimOrderNode* x = stack[stack.Count() - 1];
         stack.Remove(stack.Count() - 1, 1);
-        if (x->mModule->IsScheduled()) {
-            if (!preorder.AppendOne(x))
-                return false;
-            if (x->mDepth > maxDepth)
-                maxDepth = x->mDepth;
-        }
+        if (x->mModule->IsScheduled() && !preorder.AppendOne(x))
+            return false;
         for (u32 c = x->mChildren.Count(); c-- > 0;) {
             if (!stack.AppendOne(x->mChildren[c]))
                 return false;
         }
     }
-    // Stable sort by depth: a counting sort keeps the pre-order among equal depths.
-    LArrayOf<u32> start;
-    if (!start.SetCount(maxDepth + 2))
-        return false;
-    for (u32 d = 0; d < maxDepth + 2; d++)
-        start[d] = 0;
-    for (u32 i = 0; i < preorder.Count(); i++)
-        start[preorder[i]->mDepth + 1]++;
-    for (u32 d = 1; d < maxDepth + 2; d++)
-        start[d] += start[d - 1];
+    // By depth; equal depths keep the pre-order.
+    std::stable_sort(preorder.Data(), preorder.Data() + preorder.Count(),
+                     [](const CSimOrderNode* a, const CSimOrderNode* b) {
+                         return a->mDepth < b->mDepth;
+                     });
     const u32 base = out.Count();
     if (!out.SetCount(base + preorder.Count()))
         return false;
     for (u32 i = 0; i < preorder.Count(); i++)
-        out[base + start[preorder[i]->mDepth]++] = preorder[i]->mModule;
+        out[base + i] = preorder[i]->mModule;
     return true;
 }

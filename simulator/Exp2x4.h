@@ -12,17 +12,18 @@
 
 // e^y for 0 <= y < ln 2: the Taylor polynomial of e^y up to y^8, evaluated in Estrin's scheme
 // (pairs of terms combined by y^2, y^4, y^8), which halves the dependent chain of Horner's rule.
-inline CDspVec Exp2x4Taylor(CDspVec y)
+template <CDspLaneType V>
+inline V Exp2x4Taylor(V y)
 {
-    const CDspVec y2 = y * y;
-    const CDspVec y4 = y2 * y2;
-    const CDspVec p01 = Splat(1.0f) + y;
-    const CDspVec p23 = Splat(0.5f) + Splat(0.16666667f) * y;
-    const CDspVec p45 = Splat(0.041666668f) + Splat(0.008333334f) * y;
-    const CDspVec p67 = Splat(0.0013888889f) + Splat(0.0001984127f) * y;
-    const CDspVec p03 = p01 + p23 * y2;
-    const CDspVec p47 = p45 + p67 * y2;
-    return (p03 + p47 * y4) + Splat(2.4801588e-05f) * (y4 * y4);
+    const V y2 = y * y;
+    const V y4 = y2 * y2;
+    const V p01 = SplatAs<V>(1.0f) + y;
+    const V p23 = SplatAs<V>(0.5f) + SplatAs<V>(0.16666667f) * y;
+    const V p45 = SplatAs<V>(0.041666668f) + SplatAs<V>(0.008333334f) * y;
+    const V p67 = SplatAs<V>(0.0013888889f) + SplatAs<V>(0.0001984127f) * y;
+    const V p03 = p01 + p23 * y2;
+    const V p47 = p45 + p67 * y2;
+    return (p03 + p47 * y4) + SplatAs<V>(2.4801588e-05f) * (y4 * y4);
 }
 inline f32 Exp2x4Taylor(f32 y)
 {
@@ -37,13 +38,16 @@ inline f32 Exp2x4Taylor(f32 y)
     return (p03 + p47 * y4) + 2.4801588e-05f * (y4 * y4);
 }
 
-inline CDspVec Exp2x4(CDspVec x)
+// On any lane type (CDspVec.h); one lane of it computes as the scalar twin below.
+template <CDspLaneType V>
+inline V Exp2x4(V x)
 {
-    const CDspVec a = Clamp(Abs(x), Zero(), Splat(126.0f));  // NaN gives 0
-    const CDspIVec i = TruncToInt(a);
-    const CDspVec y = (a - ToFloat(i)) * Splat(0.6931471824645996f);  // ln 2
-    const CDspVec r = Pow2Int(i) * Exp2x4Taylor(y);
-    return Select(x < Zero(), Splat(1.0f) / r, r);
+    const V zero = SplatAs<V>(0.0f);
+    const V a = Clamp(Abs(x), zero, SplatAs<V>(126.0f));  // NaN gives 0
+    const auto i = TruncToInt(a);
+    const V y = (a - ToFloat(i)) * SplatAs<V>(0.6931471824645996f);  // ln 2
+    const V r = Pow2Int(i) * Exp2x4Taylor(y);
+    return Select(x < zero, SplatAs<V>(1.0f) / r, r);
 }
 
 // Scalar twin.

@@ -6,10 +6,13 @@
 
 #include <cstring>
 
-// The four values {x0, x1, y0, y1} of every lane's entry, one vector each.
-struct CVcoTaps {
-    CDspVec mX0, mX1, mY0, mY1;
+// The four values {x0, x1, y0, y1} of every lane's entry, one vector each, on a lane type
+// (CDspVec.h); each wider lane type brings its ReadVcoTaps.
+template <class V>
+struct CVcoTapsOf {
+    V mX0, mX1, mY0, mY1;
 };
+using CVcoTaps = CVcoTapsOf<CDspVec>;
 
 // Reads the entries at the byte offsets of the four lanes: as four i16 (triangle and saw,
 // x 1/32768) when `wide`, and as two sets of four i8 (pulse widths p and p + 1, x 1/128) when

@@ -25,8 +25,10 @@
 
 class JackTestServer {
 public:
-    explicit JackTestServer(const char* prefix)
-        : mName(std::string(prefix) + "-" + std::to_string(getpid()))
+    // period: frames per period of the dummy driver; 0 for the driver's default (1024).
+    explicit JackTestServer(const char* prefix, unsigned period = 0)
+        : mName(std::string(prefix) + "-" + std::to_string(getpid())),
+          mPeriod(period ? std::to_string(period) : std::string("1024"))
     {
         const char* tmp = std::getenv("TMPDIR");
         mLog = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + mName + ".log";
@@ -40,6 +42,8 @@ public:
     JackTestServer& operator=(const JackTestServer&) = delete;
 
     const std::string& Name() const { return mName; }
+    // What the server has written so far (its standard output and error).
+    std::string LogText() const { return ReadText(mLog); }
 
     // Starts the server and waits until a client reaches it. "" then, else why the tests that
     // need it are skipped (with what the server said).
@@ -68,8 +72,10 @@ public:
                 dup2(log, 2);
                 close(log);
             }
-            execl(jackd.c_str(), "jackd", "-n", mName.c_str(), "--no-realtime", "-d", "dummy",
-                  "-r", "44100", static_cast<char*>(nullptr));
+            // A long client timeout: on a loaded machine the server must not give up on a
+            // client (the test's, or RtAudio's and RtMidi's short-lived ones) that answers late.
+            execl(jackd.c_str(), "jackd", "-n", mName.c_str(), "--no-realtime", "-t", "10000",
+                  "-d", "dummy", "-r", "44100", "-p", mPeriod.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         mPid = child;
@@ -163,6 +169,7 @@ private:
     }
 
     std::string mName;
+    std::string mPeriod;  // the dummy driver's -p
     std::string mLog;
     pid_t mPid = -1;  // the server while it runs
 };

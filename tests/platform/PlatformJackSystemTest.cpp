@@ -130,6 +130,9 @@ TEST_F(PlatformJackSystem, AudioOutputPlaysIntoTheServer)
     EXPECT_STRNE(out->DeviceName(), "");
     EXPECT_EQ(out->Open(spec, &AudioRecorder::Render, &recorder), kPlatformAudioAlreadyOpen);
 
+    // The test's server runs without real-time scheduling, so JACK's render thread has none:
+    // that is said once, on standard error, not at every start.
+    testing::internal::CaptureStderr();
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
         const uint64_t before = recorder.mFrames.load();
@@ -143,6 +146,11 @@ TEST_F(PlatformJackSystem, AudioOutputPlaysIntoTheServer)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two periods of the server
         EXPECT_EQ(recorder.mCalls.load(), calls) << "the callback ran after Stop";
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "the audio render thread runs without real-time priority";
+    const size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said more than once: " << said;
     EXPECT_LE(recorder.mLongest.load(), out->MaxFrames());
     EXPECT_TRUE(recorder.mOffOwnerThread.load());
     EXPECT_TRUE(recorder.mDenormalsFlushed.load());
@@ -202,6 +210,15 @@ TEST_F(PlatformJackSystem, NotesSentToAJackPortReachTheInput)
     EXPECT_TRUE(in->IsOnline());
     EXPECT_EQ(in->SourceName(), source);
 
+    // JACK makes a new connection part of its graph at a later cycle: what the source sends
+    // before that goes nowhere. Active sensing is sent until one arrives, and left out below.
+    const uint8_t sensing = 0xFE;
+    ASSERT_TRUE(WaitFor([&] {
+        keys.sendMessage(&sensing, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return recorder.Count() > 0;
+    })) << "nothing sent arrived";
+
     const std::vector<std::vector<uint8_t>> sent = {
         {0x90, 0x3C, 0x64},                    // note on, key 60
         {0x80, 0x3C, 0x00},                    // note off
@@ -211,11 +228,19 @@ TEST_F(PlatformJackSystem, NotesSentToAJackPortReachTheInput)
     };
     for (const auto& m : sent)
         keys.sendMessage(m.data(), m.size());
-    ASSERT_TRUE(WaitFor([&] { return recorder.Count() >= sent.size(); }))
-        << recorder.Count() << " messages arrived";
+    auto received = [&] {
+        std::lock_guard<std::mutex> lock(recorder.mMutex);
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& m : recorder.mMessages)
+            if (m != std::vector<uint8_t>{sensing})
+                out.push_back(m);
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return received().size() >= sent.size(); }))
+        << received().size() << " messages arrived";
+    EXPECT_EQ(received(), sent);
     {
         std::lock_guard<std::mutex> lock(recorder.mMutex);
-        EXPECT_EQ(recorder.mMessages, sent);
         EXPECT_TRUE(recorder.mOffOwnerThread);
     }
 

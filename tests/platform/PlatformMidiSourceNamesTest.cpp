@@ -37,3 +37,13 @@ TEST(PlatformMidiSourceNames, DisplayNamesDropAlsaNumbersAndStayUnique)
     for (const Case& c : cases)
         EXPECT_EQ(PlatformMidiSourceDisplayNames(c.raw, c.alsa), c.shown) << c.what;
 }
+
+TEST(PlatformMidiSourceNames, ASourceKeepsItsPortNumberWhenOneBeforeItCannotBeRead)
+{
+    // Port 1 went away between the count and its name (RtMidi then answers ""): the sources
+    // after it keep ports 2 and 3, so that connecting to "C" opens port 3, not its neighbour.
+    const std::vector<std::string> raw = {"A:a 20:0", "", "A:a 24:0", "C:c 28:0"};
+    const std::vector<PlatformMidiSource> expected = {{0, "A:a"}, {2, "A:a (2)"}, {3, "C:c"}};
+    EXPECT_EQ(PlatformMidiSourcesByPort(raw, true), expected);
+    EXPECT_TRUE(PlatformMidiSourcesByPort({"", ""}, true).empty());
+}

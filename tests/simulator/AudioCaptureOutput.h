@@ -7,6 +7,7 @@
 
 #include "platform/PlatformAudioOutput.h"
 #include "platform/PlatformNullAudioOutput.h"
+#include "tests/support/ForwardingAudioOutput.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -58,54 +59,29 @@ struct AudioCapture {
     }
 };
 
-class AudioCaptureOutput final : public PlatformAudioOutput {
+class AudioCaptureOutput final : public ForwardingAudioOutput {
 public:
     // inner: owned. api other than kPlatformAudioAnyApi replaces the one Open is asked for.
     AudioCaptureOutput(PlatformAudioOutput* inner, PlatformAudioApi api, AudioCapture* capture)
-        : mInner(inner), mApi(api), mCapture(capture)
+        : ForwardingAudioOutput(inner), mApi(api), mCapture(capture)
     {
     }
-    ~AudioCaptureOutput() override
-    {
-        mInner->Close();
-        delete mInner;
-    }
-
-    PlatformAudioResult Open(const PlatformAudioStreamSpec& spec, PlatformAudioRenderFn render,
-                             void* context) override
-    {
-        mRender = render;
-        mContext = context;
-        PlatformAudioStreamSpec s = spec;
-        if (mApi != kPlatformAudioAnyApi)
-            s.mApi = mApi;
-        return mInner->Open(s, render ? &Render : nullptr, this);
-    }
-    PlatformAudioResult Start() override { return mInner->Start(); }
-    void Stop() override { mInner->Stop(); }
-    void Close() override { mInner->Close(); }
-    bool IsOpen() const override { return mInner->IsOpen(); }
-    bool IsPlaying() const override { return mInner->IsPlaying(); }
-    uint32_t SampleRate() const override { return mInner->SampleRate(); }
-    uint32_t Channels() const override { return mInner->Channels(); }
-    uint32_t MaxFrames() const override { return mInner->MaxFrames(); }
-    const char* DeviceName() const override { return mInner->DeviceName(); }
-    const char* ErrorText() const override { return mInner->ErrorText(); }
 
 private:
-    static bool Render(void* self, int32_t* samples, uint32_t frames)
+    void OnOpen(PlatformAudioStreamSpec& spec) override
     {
-        auto* o = static_cast<AudioCaptureOutput*>(self);
-        const bool ok = o->mRender(o->mContext, samples, frames);
-        o->mCapture->Add(ok ? samples : nullptr, frames);  // false: the device plays silence
+        if (mApi != kPlatformAudioAnyApi)
+            spec.mApi = mApi;
+    }
+    bool OnRender(int32_t* samples, uint32_t frames) override
+    {
+        const bool ok = CallClient(samples, frames);
+        mCapture->Add(ok ? samples : nullptr, frames);  // false: the device plays silence
         return ok;
     }
 
-    PlatformAudioOutput* mInner;  // owned
     const PlatformAudioApi mApi;
-    AudioCapture* mCapture;       // not owned
-    PlatformAudioRenderFn mRender = nullptr;
-    void* mContext = nullptr;     // not owned
+    AudioCapture* mCapture;  // not owned
 };
 
 // Makes PlatformNewAudioOutput give capture outputs for its lifetime: on null outputs with the

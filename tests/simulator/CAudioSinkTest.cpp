@@ -6,6 +6,7 @@
 #include "simulator/CAudioSink.h"
 
 #include "AudioCaptureOutput.h"
+#include "tests/support/ForwardingAudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,47 @@ TEST(CAudioSink, OpensAgainAfterCloseAndFailsCleanlyWithoutAnOutput)
     EXPECT_FALSE(sink.Open(&source, &RampSource::Render));
     EXPECT_FALSE(sink.IsOpen());
     EXPECT_STRNE(sink.ErrorText(), "");
+}
+
+namespace {
+
+// A null output that says it runs at another rate than the one asked for, as a device may.
+class OtherRateOutput final : public ForwardingAudioOutput {
+public:
+    OtherRateOutput(u32 rate, bool* deleted)
+        : ForwardingAudioOutput(new PlatformNullAudioOutput(FastNull(kFrames))),
+          mRate(rate),
+          mDeleted(deleted)
+    {
+    }
+    ~OtherRateOutput() override { *mDeleted = true; }
+    uint32_t SampleRate() const override { return IsOpen() ? mRate : 0; }
+
+    static PlatformAudioOutput* Make(void* context)
+    {
+        auto* made = static_cast<OtherRateOutput**>(context);
+        return *made;
+    }
+
+private:
+    const u32 mRate;
+    bool* mDeleted;  // not owned
+};
+
+}  // namespace
+
+TEST(CAudioSink, AnOutputAtAnotherRateIsRefusedWithTheReason)
+{
+    bool deleted = false;
+    OtherRateOutput* output = new OtherRateOutput(48000, &deleted);  // the sink takes it
+    PlatformSetAudioOutputFactory(&OtherRateOutput::Make, &output);
+    RampSource source;
+    CAudioSink sink;
+    EXPECT_FALSE(sink.Open(&source, &RampSource::Render));
+    PlatformSetAudioOutputFactory(nullptr, nullptr);
+    EXPECT_FALSE(sink.IsOpen());
+    EXPECT_TRUE(deleted) << "the refused output was kept";
+    EXPECT_STREQ(sink.ErrorText(), "The audio device plays at 48000 Hz; the simulator needs 44100 Hz.");
 }
 
 namespace {

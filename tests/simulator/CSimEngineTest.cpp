@@ -12,6 +12,7 @@
 
 #include "AudioCaptureOutput.h"
 #include "SimSetSupport.h"
+#include "tests/support/ForwardingAudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,35 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 using simtest::TestSet;
 
-// ---- Allocations made inside a render call --------------------------------------------------
+// ---- Allocations ---------------------------------------------------------------------------
 
-// ThreadSanitizer's runtime brings its own operator new; there the counting is left out.
+// Every allocation is counted where the C library's allocator can be wrapped (glibc without a
+// sanitizer): malloc, calloc and realloc, which operator new and the system's own containers
+// use. Under AddressSanitizer only operator new is counted; ThreadSanitizer's runtime brings
+// its own of both, and there nothing is counted.
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
 #define SIM_TEST_NO_NEW_HOOK 1
 #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SIM_TEST_NO_MALLOC_HOOK 1
+#endif
 #endif
 #if defined(__SANITIZE_THREAD__)
 #define SIM_TEST_NO_NEW_HOOK 1
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+#define SIM_TEST_NO_MALLOC_HOOK 1
 #endif
 
 namespace {
@@ -41,21 +57,107 @@ namespace {
 thread_local bool tInRender = false;
 std::atomic<long> gRenderAllocations{0};
 
-}  // namespace
+// Asked from inside an allocation on the main thread whether another thread finds a mutex
+// locked, answered by a thread of its own (TryLock): the probe that tells whether the main
+// thread allocates while it holds the engine mutex.
+class LockProbe {
+public:
+    explicit LockProbe(LMutex* mutex) : mMutex(mutex), mThread([this] { Run(); }) {}
+    ~LockProbe()
+    {
+        mState.store(kQuit);
+        mThread.join();
+    }
+    // True when the mutex is held at this moment; allocates nothing.
+    bool Held()
+    {
+        mState.store(kAsked);
+        while (mState.load() == kAsked)
+            std::this_thread::yield();
+        return mState.exchange(kIdle) == kHeld;
+    }
 
-#ifndef SIM_TEST_NO_NEW_HOOK
-[[gnu::noinline]] void* operator new(std::size_t size)
+private:
+    enum : int { kIdle, kAsked, kHeld, kFree, kQuit };
+    void Run()
+    {
+        for (;;) {
+            const int state = mState.load();
+            if (state == kQuit)
+                return;
+            if (state != kAsked) {
+                std::this_thread::yield();
+                continue;
+            }
+            const bool free = mMutex->TryLock();
+            if (free)
+                mMutex->Unlock();
+            int asked = kAsked;
+            mState.compare_exchange_strong(asked, free ? kFree : kHeld);
+        }
+    }
+
+    LMutex* mMutex;  // not owned
+    std::atomic<int> mState{kIdle};
+    std::thread mThread;
+};
+
+LockProbe* gProbe = nullptr;  // armed by a test on the main thread
+thread_local bool tProbing = false;
+std::atomic<long> gProbedAllocations{0};
+std::atomic<long> gAllocationsUnderLock{0};
+
+[[maybe_unused]] void NoteAllocation()
 {
     if (tInRender)
         gRenderAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gProbe && tProbing) {
+        gProbedAllocations.fetch_add(1);
+        if (gProbe->Held())
+            gAllocationsUnderLock.fetch_add(1);
+    }
+}
+
+}  // namespace
+
+#ifndef SIM_TEST_NO_MALLOC_HOOK
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size)
+{
+    NoteAllocation();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    NoteAllocation();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size)
+{
+    NoteAllocation();
+    return __libc_realloc(p, size);
+}
+void free(void* p)
+{
+    __libc_free(p);
+}
+}
+#elif !defined(SIM_TEST_NO_NEW_HOOK)
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    NoteAllocation();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (tInRender)
-        gRenderAllocations.fetch_add(1, std::memory_order_relaxed);
+    NoteAllocation();
     return std::malloc(size ? size : 1);
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept
@@ -74,42 +176,26 @@ constexpr u32 kWaitMs = 20000;  // guards against a hang, not a measurement
 constexpr u32 kBlock = 512;     // the null output's block
 
 // A null output whose render calls are marked, so that allocations inside them are counted.
-class MarkingOutput final : public PlatformAudioOutput {
+class MarkingOutput final : public ForwardingAudioOutput {
 public:
-    explicit MarkingOutput(const PlatformNullAudioOptions& options) : mInner(options) {}
-
-    PlatformAudioResult Open(const PlatformAudioStreamSpec& spec, PlatformAudioRenderFn render,
-                             void* context) override
+    explicit MarkingOutput(const PlatformNullAudioOptions& options)
+        : ForwardingAudioOutput(new PlatformNullAudioOutput(options))
     {
-        mRender = render;
-        mContext = context;
-        return mInner.Open(spec, &Render, this);
     }
-    PlatformAudioResult Start() override { return mInner.Start(); }
-    void Stop() override { mInner.Stop(); }
-    void Close() override { mInner.Close(); }
-    bool IsOpen() const override { return mInner.IsOpen(); }
-    bool IsPlaying() const override { return mInner.IsPlaying(); }
-    uint32_t SampleRate() const override { return mInner.SampleRate(); }
-    uint32_t Channels() const override { return mInner.Channels(); }
-    uint32_t MaxFrames() const override { return mInner.MaxFrames(); }
-    const char* DeviceName() const override { return mInner.DeviceName(); }
-    const char* ErrorText() const override { return mInner.ErrorText(); }
 
-    PlatformNullAudioOutput mInner;
+    PlatformNullAudioOutput& Null() const
+    {
+        return static_cast<PlatformNullAudioOutput&>(Inner());
+    }
 
 private:
-    static bool Render(void* self, int32_t* samples, uint32_t frames)
+    bool OnRender(int32_t* samples, uint32_t frames) override
     {
-        auto* o = static_cast<MarkingOutput*>(self);
         tInRender = true;
-        const bool ok = o->mRender(o->mContext, samples, frames);
+        const bool ok = CallClient(samples, frames);
         tInRender = false;
         return ok;
     }
-
-    PlatformAudioRenderFn mRender = nullptr;
-    void* mContext = nullptr;  // not owned
 };
 
 // out <- adder 2 (in0 = value, in1 = 0): every lane carries value.
@@ -245,7 +331,9 @@ TEST(CSimEngine, EveryBlockRenderedDuringARebuildIsSilenceAndNoBlockIsMixed)
     }
 }
 
-TEST(CSimEngine, StartsStopsAndStartsAgain)
+// Start renders nothing on the calling thread, whose floating-point mode (flush-to-zero and
+// denormals-are-zero off here) it must leave as it was.
+TEST(CSimEngine, StartsStopsAndStartsAgainLeavingTheCallersFloatingPointMode)
 {
     AudioCapture capture;
     CaptureFactoryScope scope(&capture, Paced());
@@ -259,7 +347,17 @@ TEST(CSimEngine, StartsStopsAndStartsAgain)
     EXPECT_FALSE(engine.Start());
     EXPECT_FALSE(engine.IsRunning());
     scope.mRefuse = false;
+#if defined(__SSE__) || defined(__x86_64__)
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr(csr & ~0x8040u);
+    const unsigned plain = _mm_getcsr();
+#endif
     ASSERT_TRUE(engine.Start()) << engine.SinkErrorText();
+#if defined(__SSE__) || defined(__x86_64__)
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(csr);
+    EXPECT_EQ(after, plain) << std::hex << "MXCSR " << plain << " became " << after;
+#endif
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_TRUE(engine.Start());  // running: nothing
     ASSERT_TRUE(WaitForValue(capture, 0, SampleOf(0.1f, 2)));  // 'crds' 2 by default
@@ -436,10 +534,44 @@ TEST(CSimEngine, GoingFromTwoGraphsToOneClearsTheGatesAndForgetsTheKeys)
         EXPECT_EQ(Lane(*engine.Graphs().Graph(1).GateVector(), lane), 0.0f) << "voices 4-7";
 }
 
+TEST(CSimEngine, PartInputsAreParsedBeforeTheMutexIsTaken)
+{
+#ifdef SIM_TEST_NO_MALLOC_HOOK
+    GTEST_SKIP() << "the C library's allocations are counted only without a sanitizer";
+#endif
+    TestSet set;
+    set.AddPart(kPartTypeOUT0, 1);
+    CRecord* adder = set.AddPart(kPartTypeADD0, 2, {"0", "0"});
+    set.Wire(2, 0, 1, 0);
+    CSimEngine engine;  // stopped: only the main thread ever takes the mutex
+    engine.Rebuild(set.Set());
+    // Number texts longer than the parser's inline buffer, so that parsing them allocates.
+    set.SetInputText(adder, 0, ("0.25" + std::string(80, '0')).c_str());
+    set.SetInputText(adder, 1, ("0.5" + std::string(80, '0') + "1").c_str());
+    {
+        LockProbe probe(&engine.Context().Mutex());
+        gProbedAllocations = 0;
+        gAllocationsUnderLock = 0;
+        gProbe = &probe;
+        tProbing = true;
+        engine.SetPartInputs(adder);
+        tProbing = false;
+        gProbe = nullptr;
+    }
+    EXPECT_GT(gProbedAllocations.load(), 0) << "the texts were not parsed";
+    EXPECT_EQ(gAllocationsUnderLock.load(), 0) << "parsed while holding the engine mutex";
+    for (u32 g = 0; g < 2; g++) {
+        CDspModule* m = engine.Graphs().Graph(g).FindModule(2);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(Lane(*m->InputPort(0)->ConstantVector(0), 0), 0.25f);
+        EXPECT_EQ(Lane(*m->InputPort(1)->ConstantVector(0), 3), 0.5f);
+    }
+}
+
 // The render path must not allocate: a full set of every computing type, two graphs.
 TEST(CSimEngine, RenderingAllocatesNothing)
 {
-#ifdef SIM_TEST_NO_NEW_HOOK
+#if defined(SIM_TEST_NO_NEW_HOOK) && defined(SIM_TEST_NO_MALLOC_HOOK)
     GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
 #endif
     struct Factory {
@@ -477,7 +609,7 @@ TEST(CSimEngine, RenderingAllocatesNothing)
     gRenderAllocations = 0;
     ASSERT_TRUE(engine.Start());
     ASSERT_NE(factory.mLast, nullptr);
-    ASSERT_TRUE(factory.mLast->mInner.WaitUntilFinished(kWaitMs));
+    ASSERT_TRUE(factory.mLast->Null().WaitUntilFinished(kWaitMs));
     engine.Stop();
     PlatformSetAudioOutputFactory(nullptr, nullptr);
     EXPECT_EQ(gRenderAllocations.load(), 0);

@@ -5,28 +5,33 @@
 // records of its own, so that graphs and modules can be built without an engine.
 
 #include "document/CFncsRecords.h"
-#include "document/CParamRecords.h"
 #include "document/CPhysRecords.h"
 #include "document/CRecord.h"
 #include "document/CRecordRoot.h"
 #include "document/CSetRecords.h"
-#include "document/Params.h"
 #include "document/RecordClasses.h"
-#include "foundation/LStr.h"
 #include "simulator/CSimContext.h"
-#include "tests/support/SetBuilder.h"
-
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <string>
-#include <utility>
-#include <vector>
+#include "tests/support/SimSets.h"
 
 namespace simtest {
 
-// A set in a holder of its own, built with the shared set builder.
-using testset::TestSet;
+// The holder of a TestSet, made before the builder that works on its set.
+struct TestSetHolder {
+    TestSetHolder()
+        : mHolder((RegisterDocumentRecordClasses(),
+                   NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS))))
+    {
+    }
+    CRecordRoot mHolder;
+};
+
+// A set (YTVX TVXS) in a holder of its own, with the builder's operations.
+class TestSet : private TestSetHolder, public SimSetBuilder {
+public:
+    TestSet() : SimSetBuilder(mHolder.Root()) {}
+
+    CRecordRoot& Holder() { return mHolder; }
+};
 
 // A simulation context over fresh PHYS and FNCS records.
 class TestContext {
