@@ -29,10 +29,10 @@ u32 LastTokenKind(const LStr& text)
 void AppendStatements(LStrBuilder& out, const LStr& piece)
 {
     out.Append(piece.CStr(), piece.Length());
+    out.AppendChar('\n'); // ends a line comment before the ';'
     u32 last = LastTokenKind(piece);
     if (last != kEngineEnd && last != ';')
-        out.AppendChar(';');
-    out.AppendChar('\n');
+        out.AppendCStr(";\n");
 }
 
 void AppendBlock(LStrBuilder& out, const char* name, const LStr& script)

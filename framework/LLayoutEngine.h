@@ -63,9 +63,10 @@ private:
 };
 
 // The source text that LLayoutEngine compiles: the library, the declarations, then
-// PREF#( size ); and LAYO#( placement );. Pieces are joined by line feeds, so that the tokens
-// of two pieces cannot run together and a line comment ends with its piece; a top-level piece
-// that is not empty and whose last token is not ';' gets one (the top level would otherwise
-// swallow the next piece's first token, and a second ';' would be an empty statement).
+// PREF#( size ); and LAYO#( placement );. A line feed follows every piece, so that the tokens
+// of two pieces cannot run together and a line comment ends with its piece; then a top-level
+// piece that is not empty and whose last token is not ';' gets one (the top level would
+// otherwise swallow the next piece's first token, and a second ';' would be an empty
+// statement).
 LStr JoinLayoutSource(const LStr& library, const LStr& declarations, const LStr& size,
                       const LStr& placement);
