@@ -1,8 +1,10 @@
-// The compiled layout engine without panes: the layout natives, a template loaded with the
-// engine's library as the functions "PREF" and "LAYO", and the joining of library and
-// template.
+// The compiled layout engine without panes: the layout natives against the interpreter's, a
+// template loaded with the engine's library as the functions "PREF" and "LAYO", and the
+// joining of library and template.
 
 #include "framework/LLayoutEngine.h"
+#include "framework/LLayoutInterp.h"
+#include "framework/LLayoutLibrary.h"
 
 #include "framework/LResFile.h"
 #include "tests/framework/CLRectPrint.h"
@@ -31,40 +33,43 @@ protected:
     LResFile mSource{kSystemResFile};
 };
 
-TEST_F(LLayoutEngineTest, TheLayoutNatives)
+// The natives read as the interpreter's do; only pp has a value of its own, its first
+// argument.
+TEST_F(LLayoutEngineTest, TheLayoutNativesAnswerAsTheInterpretersDo)
 {
-    struct Case {
-        const char* mText;
-        i32 mValue;
+    OpenLibraryFile("");
+    const char* const texts[] = {
+        "sys(0) + sys(1) + sys(2) + sys(3)",
+        "sys(4) * 10 + sys(-1)",
+        "shown(0)",
+        "pp(0, 1, 2, 3, 4); l(0) * 1000 + t(0) * 100 + r(0) * 10 + b(0)",
+        "pp(0, 40, 40, 240, 140); wp(0) * 1000 + hp(0)",
+        "pp(0, 40, 40, 240, 140); w(0) * 1000 + h(0)",
+        "pp(0, 0, 0, 10, 10); w(9) + h(9) + l(9) + t(1) + r(1) + b(1) + shown(2) + wp(1, -13) + hp(1)",
+        "pp(9, 0, 0, 10, 10); pp(-1, 0, 0, 10, 10); w(0)",
+        "sqrt(2) * 1000 + sqrt(3) * 100 + sqrt(12) * 10 + sqrt(13)",
+        "sqrt(-4) + sqrt(0) + sqrt(2147483647)",
+        "max(3, 9, 4) + min(3, -2, 7)",
     };
-    const Case cases[] = {
-        {"sys(0) + sys(1) + sys(2) + sys(3)", 64}, // the scroll-bar width
-        {"sys(4) + sys(-1)", 0},
-        {"pp(0, 1, 2, 3, 4)", 0},
-        {"pp(3, 1, 2, 3, 4)", 3}, // its first argument
-        {"pp(0, 1, 2, 3, 4); l(0) * 1000 + t(0) * 100 + r(0) * 10 + b(0)", 1234},
-        {"pp(0, 40, 40, 240, 140); wp(0) * 1000 + hp(0)", 200100},
-        {"pp(0, 40, 40, 240, 140); w(0) * 1000 + h(0)", 200100},
-        {"shown(0)", 1},
-        {"pp(0, 0, 0, 10, 10); w(9) + h(9) + l(9) + shown(2) + wp(1, -13) + hp(1)", 0},
-        {"sqrt(2) * 1000 + sqrt(3) * 100 + sqrt(12) * 10 + sqrt(13)", 1234},
-        {"sqrt(-4) + sqrt(0)", 0},
-        {"max(3, 9, 4) + min(3) + abs(-5) + arraylength(7)", 17},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mText);
+    LLayoutLibrary library(&mSource);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        LLayoutInterp interp(&library);
+        i32 expected = interp.RunScript(LStr(text));
         LLayoutEngine engine;
-        ASSERT_EQ(engine.CompileText(c.mText, u32(strlen(c.mText))), LScriptEngine::kErrNone);
-        i32 value = -1;
+        ASSERT_EQ(engine.CompileText(text, u32(strlen(text))), LScriptEngine::kErrNone);
+        i32 value = 0;
         ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value));
-        EXPECT_EQ(value, c.mValue);
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(engine.LayoutRect(), interp.LayoutRect());
     }
     LLayoutEngine engine;
-    const char* rect = "pp(0, 1, 2, 3, 4); pp(5, 9, 9, 9, 9)";
-    ASSERT_EQ(engine.CompileText(rect, u32(strlen(rect))), LScriptEngine::kErrNone);
-    i32 value;
+    const char* pp = "pp(3, 1, 2, 3, 4) * 10 + pp(0, 1, 2, 3, 4)";
+    ASSERT_EQ(engine.CompileText(pp, u32(strlen(pp))), LScriptEngine::kErrNone);
+    i32 value = 0;
     ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value));
-    EXPECT_EQ(engine.LayoutRect(), (CLRect{1, 2, 3, 4})); // a missing pane is not placed
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(engine.LayoutRect(), (CLRect{1, 2, 3, 4}));
 }
 
 TEST_F(LLayoutEngineTest, TheNativesCheckTheirArgumentCounts)

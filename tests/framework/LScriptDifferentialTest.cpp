@@ -1,7 +1,11 @@
 // Random scripts evaluated by the interpreter and by a small evaluator of the same arithmetic
 // written independently in Python (tests/support/layout_script_model.py, run as a child
-// process). The generator and its seed are fixed; a failure prints the seed and the script.
+// process); then random scripts of the language that the compiled layout engine shares with
+// the interpreter, run by the interpreter and compiled with and without the optimiser: all
+// give the model's value. The generator and its seeds are fixed; a failure prints the seed
+// and the script.
 
+#include "framework/LScriptEngine.h"
 #include "framework/LScriptInterp.h"
 #include "tests/support/LayoutScriptModel.h"
 
@@ -11,25 +15,36 @@
 
 namespace {
 
-constexpr u32 kSeed = 20240607;
 constexpr u32 kScripts = 3000;
+
+i32 Interpret(const std::string& script)
+{
+    LScriptInterp interp;
+    return interp.RunScript(LStr(script.data(), u32(script.size())));
+}
 
 TEST(LScriptDifferentialTest, RandomScriptsAgreeWithAnIndependentEvaluator)
 {
-    LayoutScriptModel model;
-    ASSERT_TRUE(model.Start(kSeed, kScripts, false));
-    u32 count = 0;
-    std::string script;
-    i32 expected;
-    while (model.Next(script, expected)) {
-        LScriptInterp interp;
-        i32 value = interp.RunScript(LStr(script.data(), u32(script.size())));
-        ASSERT_EQ(value, expected) << "seed " << kSeed << ", script " << count << ": "
-                                   << testing::PrintToString(script);
-        ++count;
-    }
-    EXPECT_EQ(model.Wait(), 0);
-    EXPECT_EQ(count, kScripts) << "seed " << kSeed;
+    ForEachModelScript(20240607, kScripts, false, [](const std::string& script, i32 expected) {
+        ASSERT_EQ(Interpret(script), expected);
+    });
+}
+
+TEST(LScriptDifferentialTest, TheCompiledEngineGivesTheInterpretersValuesOnTheCommonLanguage)
+{
+    ForEachModelScript(20240815, kScripts, true, [](const std::string& script, i32 expected) {
+        ASSERT_EQ(Interpret(script), expected);
+        for (bool optimize : {true, false}) {
+            SCOPED_TRACE(optimize ? "optimiser on" : "optimiser off");
+            LScriptEngine engine;
+            engine.SetOptimize(optimize);
+            ASSERT_EQ(engine.CompileText(script.data(), u32(script.size())),
+                      LScriptEngine::kErrNone);
+            i32 value = 0;
+            ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value));
+            ASSERT_EQ(value, expected);
+        }
+    });
 }
 
 } // namespace

@@ -26,10 +26,15 @@ struct Outcome {
     i32 mValue;
 };
 
+u32 Compile(LScriptEngine& engine, const std::string& text)
+{
+    return engine.CompileText(text.data(), u32(text.size()));
+}
+
 Outcome CompileAndRun(LScriptEngine& engine, const std::string& text)
 {
     Outcome out{};
-    out.mError = engine.CompileText(text.data(), u32(text.size()));
+    out.mError = Compile(engine, text);
     out.mRan = engine.Call(nullptr, 0, nullptr, out.mValue);
     return out;
 }
@@ -197,7 +202,7 @@ TEST_P(LScriptEngineTest, RecursionGrowsTheStackAndBottomsOutWithZero)
     const std::string text =
         "f # ($0 ? 1 + (2 + (3 + (4 + (5 + (6 + (7 + (8 + f($0 - 1)))))))) : 0);"
         "g # (1 + g())";
-    ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+    ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
     const u32 slotsBefore = engine.StackSlots();
     const struct {
         const char* mName;
@@ -264,13 +269,13 @@ TEST(LScriptEngineErrorTest, AFailedCompilationRefusesEveryCallUntilTheNextGoodO
     EXPECT_FALSE(engine.Call(nullptr, 0, nullptr, value));
 
     const std::string bad = "f # 1; g # 2; 3 = 4";
-    EXPECT_EQ(engine.CompileText(bad.data(), u32(bad.size())), LScriptEngine::kErrNoLvalue);
+    EXPECT_EQ(Compile(engine, bad), LScriptEngine::kErrNoLvalue);
     EXPECT_FALSE(engine.Call("f", 0, nullptr, value));
     EXPECT_FALSE(engine.Call(nullptr, 0, nullptr, value));
     EXPECT_EQ(value, 77);
 
     const std::string good = "f # 1; 5";
-    EXPECT_EQ(engine.CompileText(good.data(), u32(good.size())), LScriptEngine::kErrNone);
+    EXPECT_EQ(Compile(engine, good), LScriptEngine::kErrNone);
     EXPECT_TRUE(engine.Call("f", 0, nullptr, value));
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(engine.Call("g", 0, nullptr, value)); // gone with the old module
@@ -309,7 +314,7 @@ TEST(LScriptEngineCallTest, ArgumentsFromOutsideAndTheirResult)
 {
     LScriptEngine engine;
     const std::string text = "f # ($0 - $1); count # $#; last # $($# - 1); x = 4; x";
-    ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+    ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
     i32 args[300];
     for (i32 i = 0; i < 300; ++i)
         args[i] = i * 3;
@@ -330,7 +335,7 @@ TEST(LScriptEngineCallTest, GlobalsAreZeroAfterCompilingAndKeepTheirValuesBetwee
 {
     LScriptEngine engine;
     const std::string text = "n = n + 1; bump # (n += $0)";
-    ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+    ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
     i32 value = 0;
     i32 two = 2;
     ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value));
@@ -339,7 +344,7 @@ TEST(LScriptEngineCallTest, GlobalsAreZeroAfterCompilingAndKeepTheirValuesBetwee
     ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value)); // the top level again: n = n + 1
     ASSERT_TRUE(engine.Call("bump", 1, &two, value));
     EXPECT_EQ(value, 6);
-    ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+    ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
     ASSERT_TRUE(engine.Call("bump", 1, &two, value));
     EXPECT_EQ(value, 2);
 }
@@ -348,7 +353,7 @@ TEST(LScriptEngineCallTest, ARunThatSpendsItsStepsStopsAndAnswersFalse)
 {
     LScriptEngine engine;
     const std::string text = "spin # (@ 1 1); fork # (fork() + fork()); one # 1";
-    ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+    ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
     i32 value = 5;
     EXPECT_FALSE(engine.Call("spin", 0, nullptr, value));
     EXPECT_FALSE(engine.Call("fork", 0, nullptr, value)); // 2^64 calls within the depth bound
@@ -364,7 +369,7 @@ TEST(LScriptEngineCallTest, TheOptimiserShortensTheCode)
     for (bool optimize : {false, true}) {
         LScriptEngine engine;
         engine.SetOptimize(optimize);
-        ASSERT_EQ(engine.CompileText(text.data(), u32(text.size())), LScriptEngine::kErrNone);
+        ASSERT_EQ(Compile(engine, text), LScriptEngine::kErrNone);
         sizes[optimize] = engine.Module().FindFunc("", 0)->mCode.Count();
     }
     EXPECT_LT(sizes[1], sizes[0]);

@@ -126,16 +126,16 @@ protected:
     void RegisterNatives() override
     {
         LLayoutEngine::RegisterNatives();
-        AddNative("wp", Wp, 1, 2);
-        AddNative("hp", Hp, 1, 2);
-        AddNative("shown", Shown, 1, 1);
-        AddNative("pp", Pp, 5, 5);
-        AddNative("w", Rect<RectWidth>, 1, 1);
-        AddNative("h", Rect<RectHeight>, 1, 1);
-        AddNative("l", Rect<RectLeft>, 1, 1);
-        AddNative("t", Rect<RectTop>, 1, 1);
-        AddNative("r", Rect<RectRight>, 1, 1);
-        AddNative("b", Rect<RectBottom>, 1, 1);
+        const struct {
+            const char* mName;
+            LScriptHandler mHandler;
+            u8 mMinArgs, mMaxArgs;
+        } fakes[] = {{"wp", Wp, 1, 2}, {"hp", Hp, 1, 2}, {"shown", Shown, 1, 1},
+                     {"pp", Pp, 5, 5}, {"w", Rect<RectWidth>, 1, 1}, {"h", Rect<RectHeight>, 1, 1},
+                     {"l", Rect<RectLeft>, 1, 1}, {"t", Rect<RectTop>, 1, 1},
+                     {"r", Rect<RectRight>, 1, 1}, {"b", Rect<RectBottom>, 1, 1}};
+        for (const auto& fake : fakes)
+            AddNative(fake.mName, fake.mHandler, fake.mMinArgs, fake.mMaxArgs);
     }
 
 private:

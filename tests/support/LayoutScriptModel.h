@@ -7,6 +7,8 @@
 
 #include "platform/PlatformChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,3 +47,25 @@ public:
 private:
     PlatformChildProcess mProcess;
 };
+
+// Hands every script of the model to check(script, expected value), with the seed and the
+// script in the trace of any failure; checks that the model gave them all.
+template <class Check>
+void ForEachModelScript(uint32_t seed, uint32_t count, bool common, Check check)
+{
+    LayoutScriptModel model;
+    ASSERT_TRUE(model.Start(seed, count, common));
+    uint32_t done = 0;
+    std::string script;
+    int32_t expected;
+    while (model.Next(script, expected)) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", script " + std::to_string(done) + ": " +
+                     testing::PrintToString(script));
+        check(script, expected);
+        if (testing::Test::HasFatalFailure())
+            return;
+        ++done;
+    }
+    EXPECT_EQ(model.Wait(), 0);
+    EXPECT_EQ(done, count) << "seed " << seed;
+}
