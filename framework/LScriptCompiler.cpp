@@ -66,7 +66,8 @@ u32 LScriptEngine::Compile(LSourceReader& reader)
     mNatives.DeleteAll();
     AfterCompile();
 
-    if (mStack.Count() < top->mStackNeed + 1) {
+    // A need beyond the bound is refused when the top level is called.
+    if (mStack.Count() < top->mStackNeed + 1 && top->mStackNeed < kMaxStackSlots) {
         const i32 zero = 0;
         if (!mStack.InsertCopies(0, &zero, top->mStackNeed + 1 - mStack.Count()))
             mError = mError ? mError : kErrMemory;

@@ -16,10 +16,11 @@
 // Running: values are 32-bit integers and arithmetic wraps; a zero divisor gives 0. The
 // evaluation stack grows downwards. Bounds, so that no script can overrun the stack or run
 // forever:
-// - before a script function runs, its stack need must fit below its arguments; the stack
-//   grows when it does not, up to kMaxStackSlots;
-// - calls nest at most kMaxCallDepth deep;
-//   a call that would go beyond either bound, or whose locals find no memory, gives 0 without
+// - before a script function runs, its stack need must fit below its arguments (the need
+//   known at compile time does not hold under recursion); the stack grows when it does not,
+//   up to kMaxStackSlots;
+// - calls of script functions nest at most kMaxCallDepth deep;
+// - a call that would go beyond either bound, or whose locals find no memory, gives 0 without
 //   running (its arguments were evaluated), so a recursive function bottoms out with 0;
 // - each Call may run kStepBudget instructions; when they are spent the run stops at once and
 //   Call answers false;
@@ -31,8 +32,8 @@
 #include "foundation/LStr.h"
 #include "foundation/LTypes.h"
 #include "foundation/SSList.h"
-#include "framework/LScriptEngineLexer.h"
 #include "framework/LNameTable.h"
+#include "framework/LScriptEngineLexer.h"
 #include "framework/LScriptModule.h"
 
 class LSourceReader;
@@ -88,9 +89,9 @@ public:
     u32 Compile(LSourceReader& reader);
     // Compile over the bytes of a text (up to a NUL byte).
     u32 CompileText(const char* text, u32 length);
-    // Runs the newest function of that name (null: the top level) with n arguments (argument 0
-    // first). False after a failed compilation, for an unknown name and for a run that spent
-    // its step budget; result is set only when true.
+    // Runs the newest function of that name (null: the top level) with the n values of args
+    // (argument 0 first) as its arguments. False after a failed compilation, for an unknown
+    // name and for a run that spent its step budget; result is set only when true.
     bool Call(const char* name, u32 n, const i32* args, i32& result);
 
     u32 ErrorCode() const { return mError; }
