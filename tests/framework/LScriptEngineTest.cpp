@@ -144,6 +144,9 @@ const ValueCase kValues[] = {
     {"an element's compound assignment", "x = 5; x[0] += 2", 7},
     {"an element as right operand", "x = 5; y = 3 + x[1]; y", 8},
     {"a discarded element assignment", "x = 5; x[0] = 1; x[0] -= 1; x", 5},
+    // A discarded element read drops its container and index too: in a loop anything left
+    // behind would pile up beyond the stack.
+    {"a discarded element in a loop", "i = 0; x = 5; @ (i < 10000) (x[i]; x.m; i++); i", 10000},
 
     // The natives of every engine.
     {"max", "max(3, 9, 4)", 9},
