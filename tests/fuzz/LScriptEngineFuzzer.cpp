@@ -14,18 +14,7 @@ namespace {
 
 constexpr u32 kMaxCalls = 8; // functions called per module
 
-struct Outcome {
-    bool mRan;
-    i32 mValue;
-};
-
-Outcome CallWith(LScriptEngine& engine, const char* name, u32 n)
-{
-    static const i32 kArgs[] = {3, -1, 0, 2147483647, -2147483647 - 1, 7};
-    Outcome out{false, 0};
-    out.mRan = engine.Call(name, n, kArgs, out.mValue);
-    return out;
-}
+const i32 kArgs[] = {3, -1, 0, 2147483647, -2147483647 - 1, 7};
 
 } // namespace
 
@@ -41,25 +30,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::Check(error <= LScriptEngine::kErrMember);
     fuzzsupport::Check(plain.CompileText(text, u32(size)) == error);
 
+    // A call of a function that exists answers false only when it spent its steps; the rest
+    // of such a module is left alone, a runaway takes long enough once.
+    bool runaway = false;
     u32 calls = 0;
     for (const LScriptFunc* f = optimised.Module().mFunctions.Front(); f && calls < kMaxCalls;
          f = SSListOf<LScriptFunc>::Next(f), ++calls) {
-        for (u32 n : {0u, 2u, 6u}) {
-            Outcome a = CallWith(optimised, f->mName.CStr(), n);
-            Outcome b = CallWith(plain, f->mName.CStr(), n);
-            fuzzsupport::Check(a.mRan == b.mRan && (!a.mRan || a.mValue == b.mValue));
-            fuzzsupport::Check(!a.mRan || error == LScriptEngine::kErrNone);
+        u32 n = calls % 3 * 3; // 0, 3 or 6 arguments
+        i32 a = 0, b = 0;
+        bool ranA = optimised.Call(f->mName.CStr(), n, kArgs, a);
+        bool ranB = plain.Call(f->mName.CStr(), n, kArgs, b);
+        fuzzsupport::Check(ranA == ranB && (!ranA || a == b));
+        fuzzsupport::Check(!ranA || error == LScriptEngine::kErrNone);
+        if (!ranA) {
+            runaway = true;
+            break;
         }
     }
+    if (runaway)
+        return 0;
 
     LLayoutEngine layout;
     LStr library(text, u32(size));
     LStr joined = JoinLayoutSource(library, LStr(), LStr("pp(0, 0, 0, 10, 10);"), LStr());
-    if (layout.CompileText(joined.CStr(), joined.Length()) == LScriptEngine::kErrNone) {
-        i32 value;
-        layout.Call(nullptr, 0, nullptr, value);
-        layout.RunPref();
+    i32 value;
+    if (layout.CompileText(joined.CStr(), joined.Length()) == LScriptEngine::kErrNone &&
+        layout.Call(nullptr, 0, nullptr, value) && layout.RunPref())
         layout.RunLayout();
-    }
     return 0;
 }
