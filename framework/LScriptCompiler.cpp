@@ -211,6 +211,11 @@ u32 LScriptEngine::LastOp(u32 start) const
     return count > start ? mCtx->mOps[count - 1] : kNoOp;
 }
 
+u32 LScriptEngine::OpBefore(u32 at) const
+{
+    return at > 0 && at <= mCtx->mOps.Count() ? mCtx->mOps[at - 1] : kNoOp;
+}
+
 LScriptInstr& LScriptEngine::LastInstr()
 {
     LArrayOf<LScriptInstr>& code = mCtx->mFunc->mCode;
@@ -463,9 +468,11 @@ void LScriptEngine::CompileUnary()
         u32 start = EmitPos();
         CompileUnary();
         u32 op = LastOp(start);
+        // Two minuses cancel, unless that would leave a variable's load, which an assignment
+        // would then take as its target.
         if (mOptimize && op == kOpConst)
             LastInstr().mImmediate = WrapNeg(LastInstr().mImmediate);
-        else if (mOptimize && op == kOpNeg)
+        else if (mOptimize && op == kOpNeg && !IsLoadOp(OpBefore(EmitPos() - 1)))
             RemoveLast();
         else
             Emit(kOpNeg);

@@ -154,6 +154,8 @@ private:
     u32 EmitPos() const;
     // The last instruction's operation when it was emitted at or after start, else ~0.
     u32 LastOp(u32 start = 0) const;
+    // The operation of the instruction before position at, else ~0.
+    u32 OpBefore(u32 at) const;
     LScriptInstr& LastInstr();
     void RemoveLast();
     void ReplaceLast(u8 op);

@@ -252,15 +252,21 @@ TEST(LScriptEngineErrorTest, EachErrorHasItsCode)
         {"a + b = 4", LScriptEngine::kErrNoLvalue},
         {"x = 1; x++ ++", LScriptEngine::kErrNoLvalue},
         {"++3", LScriptEngine::kErrNoLvalue},
+        {"x = 1; - -x = 2", LScriptEngine::kErrNoLvalue}, // also when the minuses cancel
+        {"x = 1; ++- -x", LScriptEngine::kErrNoLvalue},
         {"x.", LScriptEngine::kErrMember},
         {"[; max()", LScriptEngine::kErrPrim}, // the first error wins
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mText.size() > 40 ? c.mText.substr(0, 40) + "..." : c.mText);
-        LScriptEngine engine;
-        Outcome out = CompileAndRun(engine, c.mText);
-        EXPECT_EQ(out.mError, c.mError) << LScriptEngine::ScriptErrorName(out.mError);
-        EXPECT_FALSE(out.mRan);
+        for (bool optimize : {true, false}) {
+            SCOPED_TRACE((c.mText.size() > 40 ? c.mText.substr(0, 40) + "..." : c.mText) +
+                         (optimize ? ", optimiser on" : ", optimiser off"));
+            LScriptEngine engine;
+            engine.SetOptimize(optimize);
+            Outcome out = CompileAndRun(engine, c.mText);
+            EXPECT_EQ(out.mError, c.mError) << LScriptEngine::ScriptErrorName(out.mError);
+            EXPECT_FALSE(out.mRan);
+        }
     }
 }
 
