@@ -115,7 +115,7 @@ void LScriptEngine::CallFunc(LScriptFunc* func, u32 n)
     const u32 resultFromTop = mStack.Count() - (mSp + n - 1);
     i32 value = 0;
     const u32 localBase = mLocals.Count();
-    if (!mSpent && mCallDepth < kMaxCallDepth && EnsureStack(func->mStackNeed + 1) &&
+    if (Step() && mCallDepth < kMaxCallDepth && EnsureStack(func->mStackNeed + 1) &&
         mLocals.InsertCopies(localBase, &kZero, func->mLocalCount)) {
         const u32 callerBaseFromTop = mStack.Count() - mArgBase;
         const u32 callerArgCount = mArgCount;
@@ -139,14 +139,20 @@ void LScriptEngine::CallFunc(LScriptFunc* func, u32 n)
 
 void LScriptEngine::Run(const LScriptInstr* code)
 {
-    for (const LScriptInstr* in = code; in->mHandler && !mSpent;) {
-        if (mStepsLeft == 0) {
-            mSpent = true;
-            return;
-        }
-        --mStepsLeft;
+    for (const LScriptInstr* in = code; in->mHandler && !mSpent;)
         in = in->mHandler(*this, *in);
+}
+
+// Counted: the jumps back and the calls of script functions, the same with and without the
+// optimiser; between two of them a run goes forward through one function's code.
+bool LScriptEngine::Step()
+{
+    if (mSpent || mStepsLeft == 0) {
+        mSpent = true;
+        return false;
     }
+    --mStepsLeft;
+    return true;
 }
 
 // need free slots below the top, growing the stack at its bottom (at least doubling it).

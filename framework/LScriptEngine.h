@@ -22,8 +22,9 @@
 // - calls of script functions nest at most kMaxCallDepth deep;
 // - a call that would go beyond either bound, or whose locals find no memory, gives 0 without
 //   running (its arguments were evaluated), so a recursive function bottoms out with 0;
-// - each Call may run kStepBudget instructions; when they are spent the run stops at once and
-//   Call answers false;
+// - each Call may take kStepBudget steps, a step being a loop's jump back or a call of a
+//   script function (so the count is the same with and without the optimiser); when they are
+//   spent the run stops at once and Call answers false;
 // - constructs nest at most kMaxNesting deep in the compiler; a deeper one is a "Prim" error.
 //
 // Main thread only; an engine is owned by one frame.
@@ -73,7 +74,7 @@ public:
 
     static constexpr u32 kMaxCallDepth = 64;
     static constexpr u32 kMaxStackSlots = 1u << 22;
-    static constexpr u32 kStepBudget = 1000000;
+    static constexpr u32 kStepBudget = 100000;
     static constexpr u32 kMaxNesting = 256;
 
     static const char* ScriptErrorName(u32 code);
@@ -196,6 +197,8 @@ private:
 
     // Machine (LScriptEngine.cpp).
     void Run(const LScriptInstr* code);
+    // Counts one step of the run; false (and the run is spent) when none are left.
+    bool Step();
     void CallFunc(LScriptFunc* func, u32 argCount);
     bool EnsureStack(u32 need);
 

@@ -32,8 +32,11 @@ struct LScriptOps {
 
     static const LScriptInstr* Nop(LScriptEngine&, const LScriptInstr& in) { return &in + 1; }
 
-    static const LScriptInstr* Jump(LScriptEngine&, const LScriptInstr& in)
+    // A jump back is a step of the run.
+    static const LScriptInstr* Jump(LScriptEngine& e, const LScriptInstr& in)
     {
+        if (in.mOperand <= 0 && !e.Step())
+            return &in + 1;
         return &in + in.mOperand;
     }
 

@@ -146,7 +146,7 @@ const ValueCase kValues[] = {
     {"a discarded element assignment", "x = 5; x[0] = 1; x[0] -= 1; x", 5},
     // A discarded element read drops its container and index too: in a loop anything left
     // behind would pile up beyond the stack.
-    {"a discarded element in a loop", "i = 0; x = 5; @ (i < 10000) (x[i]; x.m; i++); i", 10000},
+    {"a discarded element in a loop", "i = 0; x = 5; @ (i < 50000) (x[i]; x.m; i++); i", 50000},
 
     // The natives of every engine.
     {"max", "max(3, 9, 4)", 9},
@@ -222,6 +222,23 @@ TEST_P(LScriptEngineTest, RecursionGrowsTheStackAndBottomsOutWithZero)
         EXPECT_EQ(value, c.mValue) << c.mName << "(" << c.mArg << ")";
     }
     EXPECT_GT(engine.StackSlots(), slotsBefore);
+}
+
+// A step is a loop's round or a call, not an instruction, so a run that fits with the
+// optimiser fits without it. The call of the top level is the first step.
+TEST_P(LScriptEngineTest, TheStepBudgetCountsRoundsAndCalls)
+{
+    for (u32 rounds : {LScriptEngine::kStepBudget - 1, LScriptEngine::kStepBudget}) {
+        LScriptEngine engine;
+        engine.SetOptimize(GetParam());
+        std::string text = "i = 0; @ (i < " + std::to_string(rounds) + ") (i++; i * 2 + 1); i";
+        Outcome out = CompileAndRun(engine, text);
+        ASSERT_EQ(out.mError, LScriptEngine::kErrNone);
+        EXPECT_EQ(out.mRan, rounds < LScriptEngine::kStepBudget) << rounds;
+        if (out.mRan) {
+            EXPECT_EQ(out.mValue, i32(rounds));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Optimiser, LScriptEngineTest, ::testing::Bool(),
