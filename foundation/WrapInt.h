@@ -23,3 +23,10 @@ constexpr i32 WrapNeg(i32 a)
 {
     return i32(0u - u32(a));
 }
+
+// Truncating toward zero. The one quotient that does not fit, -2147483648 / -1, wraps to
+// -2147483648; a divisor of 0 gives 0.
+constexpr i32 WrapDiv(i32 a, i32 b)
+{
+    return b == 0 ? 0 : b == -1 ? WrapNeg(a) : a / b;
+}

@@ -1,10 +1,9 @@
 #include "framework/LLayoutInterp.h"
 
 #include "framework/LLayoutLibrary.h"
+#include "framework/LScriptNatives.h"
 
 namespace {
-
-constexpr i32 kScrollBarWidth = 16;
 
 LLayoutInterp& Layout(LScriptInterp& interp)
 {
@@ -19,13 +18,6 @@ i32 RectNative(LScriptInterp& interp)
     const CLRect* rect = Layout(interp).RectAt(interp.Arg(0));
     return rect ? Read(*rect) : 0;
 }
-
-i32 RectWidth(const CLRect& r) { return r.Width(); }
-i32 RectHeight(const CLRect& r) { return r.Height(); }
-i32 RectLeft(const CLRect& r) { return r.mLeft; }
-i32 RectTop(const CLRect& r) { return r.mTop; }
-i32 RectRight(const CLRect& r) { return r.mRight; }
-i32 RectBottom(const CLRect& r) { return r.mBottom; }
 
 } // namespace
 
@@ -47,14 +39,12 @@ LLayoutInterp::LLayoutInterp(LLayoutLibrary* library)
 
 const CLRect* LLayoutInterp::RectAt(i32 index) const
 {
-    // pane: the rectangle of child pane index (from 1) of the frame.
-    return index == 0 ? &mLayoutRect : nullptr;
+    return LayoutRectAt(mLayoutRect, index);
 }
 
 i32 LLayoutInterp::NativeSys(LScriptInterp& interp)
 {
-    i32 k = interp.Arg(0);
-    return k >= 0 && k <= 3 ? kScrollBarWidth : 0;
+    return LayoutSysMetric(interp.Arg(0));
 }
 
 i32 LLayoutInterp::NativePp(LScriptInterp& interp)

@@ -3,18 +3,11 @@
 #include "foundation/LScopedCount.h"
 #include "foundation/StrHelpers.h"
 #include "foundation/WrapInt.h"
+#include "framework/LScriptNatives.h"
 
-#include <cmath>
 #include <new>
 
 namespace {
-
-// Truncating toward zero; b != 0. The one quotient that does not fit, -2147483648 / -1,
-// wraps to -2147483648.
-i32 Div(i32 a, i32 b)
-{
-    return b == -1 ? WrapNeg(a) : a / b;
-}
 
 template <class T>
 T* FindEntry(const SSListOf<T>& list, const char* name)
@@ -39,14 +32,9 @@ bool CopyEntries(const SSListOf<T>& from, SSListOf<T>& to)
     return true;
 }
 
-// The native "sqrt": single-precision root, halves rounded away from zero; a negative
-// argument gives 0.
 i32 NativeSqrt(LScriptInterp& interp)
 {
-    i32 x = interp.Arg(0);
-    if (x <= 0)
-        return 0;
-    return i32(std::lround(std::sqrt(f32(x))));
+    return ScriptSqrt(interp.Arg(0));
 }
 
 i32 NativeMin(LScriptInterp& interp)
@@ -93,7 +81,7 @@ LScriptInterp::~LScriptInterp()
     mTexts.DeleteAll();
 }
 
-void LScriptInterp::AddNative(const char* name, LScriptNative function)
+void LScriptInterp::AddNative(const char* name, LScriptNativeProc function)
 {
     if (LScriptNativeFn* existing = FindEntry(mNatives, name)) {
         existing->mFunction = function;
@@ -201,7 +189,7 @@ i32 LScriptInterp::EvalTerm()
         } else if (factor == 0) {
             return 0;
         } else {
-            value = Div(value, factor);
+            value = WrapDiv(value, factor);
         }
     }
     return value;

@@ -31,7 +31,7 @@ class LByteStream;
 class LScriptInterp;
 
 // A native reads its arguments through LScriptInterp::Arg and returns its value.
-using LScriptNative = i32 (*)(LScriptInterp& interp);
+using LScriptNativeProc = i32 (*)(LScriptInterp& interp);
 
 // An entry of the interpreter's tables: a name and a list link. Owned by its list.
 class LScriptValue : public SSLink {
@@ -43,9 +43,9 @@ public:
 
 class LScriptNativeFn final : public LScriptValue {
 public:
-    LScriptNativeFn(const LStr& name, LScriptNative function) : LScriptValue(name), mFunction(function) {}
+    LScriptNativeFn(const LStr& name, LScriptNativeProc function) : LScriptValue(name), mFunction(function) {}
 
-    LScriptNative mFunction;
+    LScriptNativeProc mFunction;
 };
 
 class LScriptValueInt final : public LScriptValue {
@@ -84,7 +84,7 @@ public:
     virtual ~LScriptInterp();
 
     // Registers a native; a native of that name gets the new function.
-    void AddNative(const char* name, LScriptNative function);
+    void AddNative(const char* name, LScriptNativeProc function);
     // Assigns like a script assignment in the current frame (the top level when no script
     // runs); returns the value.
     i32 SetVar(const char* name, i32 value);

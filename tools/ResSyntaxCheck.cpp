@@ -1,6 +1,8 @@
 #include "tools/ResSyntaxCheck.h"
 
+#include "framework/LLayoutEngine.h"
 #include "framework/LScriptCheck.h"
+#include "framework/LSourceReader.h"
 #include "framework/LTmplReader.h"
 #include "framework/LTmplRoot.h"
 
@@ -43,6 +45,24 @@ std::string Where(const std::string& type, const std::string& name)
     return "'" + type + "' \"" + name + "\": ";
 }
 
+// The compiled layout engine's library, compiled as the engine loads it before a template;
+// its first error is refused with its line.
+bool CheckCompiledLibrary(const std::string& path, const std::string& script, size_t sectionLine,
+                          std::string& error)
+{
+    LStr text = JoinLayoutSource(LStr(script.data(), u32(script.size())), LStr(), LStr(), LStr());
+    LMemReadStream memory(text.CStr(), text.Length());
+    LSourceReader reader(memory);
+    LLayoutEngine engine;
+    if (engine.Compile(reader) == LScriptEngine::kErrNone)
+        return true;
+    error = SourceMessage(path, sectionLine + reader.ErrorLine() + 1,
+                          Where("TLYO", "STDLAYOUT") + "compiled library: the compiled layout "
+                          "engine stops here with the error \"" +
+                              reader.ErrorName().CStr() + "\" (docs/layouts.md)");
+    return false;
+}
+
 bool CheckLayout(const std::string& name, const std::string& path, const ResBytes& source,
                  const ResBytes& compiled, std::string& error)
 {
@@ -53,7 +73,8 @@ bool CheckLayout(const std::string& name, const std::string& path, const ResByte
     std::vector<size_t> sections = SectionLines(source);
     // The shared library holds declarations only; its second string is the library of the
     // compiled layout engine, written in that engine's language.
-    size_t count = name == "STDLAYOUT" ? 1 : scripts.size();
+    bool library = name == "STDLAYOUT";
+    size_t count = library ? 1 : scripts.size();
     for (size_t k = 0; k < count && k < 3 && k < sections.size(); ++k) {
         LScriptProblem problem;
         LStr text(scripts[k].data(), u32(scripts[k].size()));
@@ -64,6 +85,8 @@ bool CheckLayout(const std::string& name, const std::string& path, const ResByte
             return false;
         }
     }
+    if (library && scripts.size() > 1 && sections.size() > 1)
+        return CheckCompiledLibrary(path, scripts[1], sections[1], error);
     return true;
 }
 

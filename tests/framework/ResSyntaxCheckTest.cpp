@@ -36,6 +36,14 @@ const SourceCase kCases[] = {
     {"TLYO", "STDLAYOUT", "@@\nkStdSpc = 12\n@@\nanything {at all}\n@@\n", ""},
     {"TLYO", "STDLAYOUT", "@@\nkStdSpc = 12.5\n@@\n@@\n",
      "2: 'TLYO' \"STDLAYOUT\": declarations: a character the language does not read"},
+    // Its second string is compiled as the compiled layout engine loads it.
+    {"TLYO", "STDLAYOUT", "@@\nkStdSpc = 12\n@@\nkStdSpc = 12;\nf # (1 2);\n@@\n",
+     "5: 'TLYO' \"STDLAYOUT\": compiled library: the compiled layout engine stops here with "
+     "the error \"Close\""},
+    {"TLYO", "STDLAYOUT", "@@\n@@\n// spacing\nk = 12;\n\nPad # wp($0) + k;\nq = Pad(0)\n@@\n", ""},
+    {"TLYO", "STDLAYOUT", "@@\n@@\nk = 12;\nq = Pad(0);\n@@\n",
+     "4: 'TLYO' \"STDLAYOUT\": compiled library: the compiled layout engine stops here with "
+     "the error \"NoMethod\""},
     {"TTXT", "TMPL", "# controls\nctl: {type: num; name: Freq};\nx: 'y'\n", ""},
     {"TTXT", "NOSEMI", "a: 1;\nb: 2\nc: 3\n", "3: 'TTXT' \"NOSEMI\": the template stops reading"},
     {"TTXT", "BADCHAR", "a: 1;\n\nb: -2;\n", "3: 'TTXT' \"BADCHAR\": a character that cannot"},

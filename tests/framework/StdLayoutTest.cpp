@@ -1,13 +1,17 @@
 // The shared layout declarations of the framework's resource file: they define every name the
 // system's layouts call, and the message box's own scripts lay out a well-formed dialog with
-// them. The panes are stand-ins: natives registered over the interpreter's that answer from a
-// table (widths and heights of a 96 dpi desktop font: an em of 11, lines of 17).
+// them; the compiled engine's library declares the same and lays the dialog out alike. The
+// panes are stand-ins: natives registered over each engine's that answer from a table (widths
+// and heights of a 96 dpi desktop font: an em of 11, lines of 17).
 
+#include "framework/LLayoutEngine.h"
 #include "framework/LLayoutInterp.h"
 #include "framework/LLayoutLibrary.h"
+#include "framework/LScriptNatives.h"
 
 #include "framework/LResFile.h"
 #include "framework/LResFiles.h"
+#include "tests/framework/CLRectPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -34,69 +38,141 @@ FakePane* PaneAt(i32 i)
     return i >= 1 && i <= i32(gPanes.size()) ? &gPanes[size_t(i - 1)] : nullptr;
 }
 
-LLayoutInterp& Layout(LScriptInterp& interp)
+// The stand-in natives, whichever engine calls them.
+i32 FakeWp(const CLRect& layout, i32 index, i32 query)
 {
-    return static_cast<LLayoutInterp&>(interp);
-}
-
-i32 FakeWp(LScriptInterp& in)
-{
-    if (in.Arg(0) == 0)
-        return Layout(in).LayoutRect().Width();
-    FakePane* pane = PaneAt(in.Arg(0));
+    if (index == 0)
+        return layout.Width();
+    FakePane* pane = PaneAt(index);
     if (!pane)
         return 0;
-    return in.Arg(1) == -13 ? kEm : pane->mWidth;
+    return query == -13 ? kEm : pane->mWidth;
 }
 
-i32 FakeHp(LScriptInterp& in)
+i32 FakeHp(const CLRect& layout, i32 index, i32 width)
 {
-    if (in.Arg(0) == 0)
-        return Layout(in).LayoutRect().Height();
-    FakePane* pane = PaneAt(in.Arg(0));
+    if (index == 0)
+        return layout.Height();
+    FakePane* pane = PaneAt(index);
     if (!pane)
         return 0;
-    i32 width = in.Arg(1);
     if (pane->mWraps && width > 0)
         return (pane->mWidth + width - 1) / width * pane->mHeight;
     return pane->mHeight;
 }
 
-i32 FakeShown(LScriptInterp& in)
+i32 FakeShown(i32 index)
 {
-    FakePane* pane = PaneAt(in.Arg(0));
-    return in.Arg(0) == 0 || (pane && pane->mShown) ? 1 : 0;
+    FakePane* pane = PaneAt(index);
+    return index == 0 || (pane && pane->mShown) ? 1 : 0;
 }
 
-i32 FakePp(LScriptInterp& in)
+void FakePp(CLRect& layout, i32 index, const CLRect& rect)
 {
-    CLRect rect{in.Arg(1), in.Arg(2), in.Arg(3), in.Arg(4)};
-    if (in.Arg(0) == 0)
-        Layout(in).SetLayoutRect(rect);
-    else if (FakePane* pane = PaneAt(in.Arg(0)))
+    if (index == 0)
+        layout = rect;
+    else if (FakePane* pane = PaneAt(index))
         pane->mRect = rect;
-    return 0;
 }
 
-const CLRect* RectOf(LScriptInterp& in)
+const CLRect* FakeRectOf(const CLRect& layout, i32 index)
 {
-    FakePane* pane = PaneAt(in.Arg(0));
-    return in.Arg(0) == 0 ? &Layout(in).LayoutRect() : pane ? &pane->mRect : nullptr;
+    FakePane* pane = PaneAt(index);
+    return index == 0 ? &layout : pane ? &pane->mRect : nullptr;
+}
+
+LLayoutInterp& Layout(LScriptInterp& interp)
+{
+    return static_cast<LLayoutInterp&>(interp);
+}
+
+template <i32 (*Read)(const CLRect&)>
+i32 InterpRect(LScriptInterp& in)
+{
+    const CLRect* rect = FakeRectOf(Layout(in).LayoutRect(), in.Arg(0));
+    return rect ? Read(*rect) : 0;
 }
 
 void AddFakePanes(LLayoutInterp& interp)
 {
-    interp.AddNative("wp", FakeWp);
-    interp.AddNative("hp", FakeHp);
-    interp.AddNative("shown", FakeShown);
-    interp.AddNative("pp", FakePp);
-    interp.AddNative("w", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->Width() : 0; });
-    interp.AddNative("h", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->Height() : 0; });
-    interp.AddNative("l", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->mLeft : 0; });
-    interp.AddNative("t", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->mTop : 0; });
-    interp.AddNative("r", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->mRight : 0; });
-    interp.AddNative("b", [](LScriptInterp& in) { return RectOf(in) ? RectOf(in)->mBottom : 0; });
+    interp.AddNative("wp", [](LScriptInterp& in) {
+        return FakeWp(Layout(in).LayoutRect(), in.Arg(0), in.Arg(1));
+    });
+    interp.AddNative("hp", [](LScriptInterp& in) {
+        return FakeHp(Layout(in).LayoutRect(), in.Arg(0), in.Arg(1));
+    });
+    interp.AddNative("shown", [](LScriptInterp& in) { return FakeShown(in.Arg(0)); });
+    interp.AddNative("pp", [](LScriptInterp& in) {
+        CLRect layout = Layout(in).LayoutRect();
+        FakePp(layout, in.Arg(0), CLRect{in.Arg(1), in.Arg(2), in.Arg(3), in.Arg(4)});
+        Layout(in).SetLayoutRect(layout);
+        return 0;
+    });
+    interp.AddNative("w", InterpRect<RectWidth>);
+    interp.AddNative("h", InterpRect<RectHeight>);
+    interp.AddNative("l", InterpRect<RectLeft>);
+    interp.AddNative("t", InterpRect<RectTop>);
+    interp.AddNative("r", InterpRect<RectRight>);
+    interp.AddNative("b", InterpRect<RectBottom>);
 }
+
+// The compiled engine over the same stand-ins; its natives of these names are registered
+// after the engine's own, so they answer.
+class FakePaneEngine final : public LLayoutEngine {
+public:
+    using LLayoutEngine::LLayoutEngine;
+
+protected:
+    void RegisterNatives() override
+    {
+        LLayoutEngine::RegisterNatives();
+        const struct {
+            const char* mName;
+            LScriptHandler mHandler;
+            u8 mMinArgs, mMaxArgs;
+        } fakes[] = {{"wp", Wp, 1, 2}, {"hp", Hp, 1, 2}, {"shown", Shown, 1, 1},
+                     {"pp", Pp, 5, 5}, {"w", Rect<RectWidth>, 1, 1}, {"h", Rect<RectHeight>, 1, 1},
+                     {"l", Rect<RectLeft>, 1, 1}, {"t", Rect<RectTop>, 1, 1},
+                     {"r", Rect<RectRight>, 1, 1}, {"b", Rect<RectBottom>, 1, 1}};
+        for (const auto& fake : fakes)
+            AddNative(fake.mName, fake.mHandler, fake.mMinArgs, fake.mMaxArgs);
+    }
+
+private:
+    static FakePaneEngine& Self(LScriptEngine& e) { return static_cast<FakePaneEngine&>(e); }
+    // A missing second argument is 0.
+    static i32 Arg(LScriptEngine& e, const LScriptInstr& in, u32 i)
+    {
+        return i < u32(in.mOperand) ? Self(e).NativeArg(in, i) : 0;
+    }
+
+    static const LScriptInstr* Wp(LScriptEngine& e, const LScriptInstr& in)
+    {
+        return Self(e).NativeReturn(in, FakeWp(Self(e).LayoutRect(), Arg(e, in, 0), Arg(e, in, 1)));
+    }
+    static const LScriptInstr* Hp(LScriptEngine& e, const LScriptInstr& in)
+    {
+        return Self(e).NativeReturn(in, FakeHp(Self(e).LayoutRect(), Arg(e, in, 0), Arg(e, in, 1)));
+    }
+    static const LScriptInstr* Shown(LScriptEngine& e, const LScriptInstr& in)
+    {
+        return Self(e).NativeReturn(in, FakeShown(Arg(e, in, 0)));
+    }
+    static const LScriptInstr* Pp(LScriptEngine& e, const LScriptInstr& in)
+    {
+        CLRect layout = Self(e).LayoutRect();
+        FakePp(layout, Arg(e, in, 0),
+               CLRect{Arg(e, in, 1), Arg(e, in, 2), Arg(e, in, 3), Arg(e, in, 4)});
+        Self(e).SetLayoutRect(layout);
+        return Self(e).NativeReturn(in, Arg(e, in, 0));
+    }
+    template <i32 (*Read)(const CLRect&)>
+    static const LScriptInstr* Rect(LScriptEngine& e, const LScriptInstr& in)
+    {
+        const CLRect* rect = FakeRectOf(Self(e).LayoutRect(), Arg(e, in, 0));
+        return Self(e).NativeReturn(in, rect ? Read(*rect) : 0);
+    }
+};
 
 // The message box's three scripts, as the dialog runs them.
 const char* const kMessageBoxPanes = "okbtn = 1; cancelbtn = 2; msgtx = 3; icnpn = 4;";
@@ -130,6 +206,21 @@ protected:
         return interp.LayoutRect();
     }
 
+    // The same with the compiled engine and the library for it; "nowrap" is a global of the
+    // declarations.
+    CLRect LayOutMessageBoxCompiled(i32 nowrap)
+    {
+        FakePaneEngine engine(&mSource);
+        std::string declarations = std::string(kMessageBoxPanes) + "nowrap = " +
+                                   std::to_string(nowrap) + ";";
+        EXPECT_EQ(engine.LoadScripts(LStr(declarations.c_str()), LStr(kMessageBoxSize),
+                                     LStr(kMessageBoxPlacement)),
+                  LScriptEngine::kErrNone);
+        EXPECT_TRUE(engine.RunPref());
+        EXPECT_TRUE(engine.RunLayout());
+        return engine.LayoutRect();
+    }
+
     LResFile mSource{kSystemResFile};
     LLayoutLibrary mLibrary{&mSource};
 };
@@ -146,6 +237,27 @@ TEST_F(StdLayoutTest, EveryNameTheLayoutsCallIsDefined)
              f = LScriptTextList::Next(f))
             found |= std::string(f->mName.CStr()) == name;
         EXPECT_TRUE(found) << name;
+    }
+}
+
+// The compiled library declares every variable and text function of the interpreter's, the
+// variables with the same values.
+TEST_F(StdLayoutTest, TheCompiledLibraryHasTheSameDeclarations)
+{
+    LLayoutInterp interp(&mLibrary);
+    LLayoutEngine engine(&mSource);
+    ASSERT_EQ(engine.LoadScripts(LStr(), LStr(), LStr()), LScriptEngine::kErrNone);
+    for (const LScriptValueStr* f = mLibrary.TextFunctions().Front(); f;
+         f = LScriptTextList::Next(f))
+        EXPECT_NE(engine.Module().FindFunc(f->mName.CStr(), f->mName.Length()), nullptr)
+            << f->mName.CStr();
+    for (const LScriptValueInt* v = mLibrary.Variables().Front(); v; v = LScriptVarList::Next(v)) {
+        SCOPED_TRACE(v->mName.CStr());
+        LLayoutEngine reader(&mSource);
+        std::string size = std::string("pp(0, 0, 0, ") + v->mName.CStr() + ", 0);";
+        ASSERT_EQ(reader.LoadScripts(LStr(), LStr(size.c_str()), LStr()), LScriptEngine::kErrNone);
+        ASSERT_TRUE(reader.RunPref());
+        EXPECT_EQ(reader.LayoutRect().mRight, v->mValue);
     }
 }
 
@@ -170,6 +282,13 @@ TEST_F(StdLayoutTest, TheMessageBoxIsLaidOutWithinItsMargins)
                   {"message", c.mTextWidth, 17, true, true, {}},
                   {"icon", 128, 128, false, true, {}}};
         CLRect window = LayOutMessageBox(c.mNowrap);
+        // The compiled engine with its library places every pane where the interpreter did.
+        std::vector<FakePane> placed = gPanes;
+        for (FakePane& pane : gPanes)
+            pane.mRect = CLRect{};
+        EXPECT_EQ(LayOutMessageBoxCompiled(c.mNowrap), window);
+        for (size_t i = 0; i < gPanes.size(); ++i)
+            EXPECT_EQ(gPanes[i].mRect, placed[i].mRect) << gPanes[i].mName;
         const i32 spc = LLayoutInterp(&mLibrary).GetVar("kStdSpc");
         EXPECT_EQ(window.mLeft, 40);
         EXPECT_EQ(window.mTop, 40);
