@@ -30,11 +30,13 @@ struct Caught {
     struct sigaction mOld;
 };
 Caught gCaught[] = {{SIGINT, false, {}}, {SIGTERM, false, {}}};
+volatile sig_atomic_t gQuitSignalled = 0;  // a quit signal came: the process is on its way out
 
 // Only async-signal-safe work: one byte into the pipe. A full pipe already holds a request.
 void OnQuitSignal(int)
 {
     const int saved = errno;
+    gQuitSignalled = 1;
     const char byte = 1;
     ssize_t ignored = ::write(gSignalPipe[1], &byte, 1);
     (void)ignored;
@@ -67,9 +69,14 @@ void RemoveSignalHandlers()
 {
     if (gSignalPipe[0] < 0)
         return;
+    // Once a quit signal came, another one while the program winds down must not end it
+    // abruptly with the old disposition: it is ignored until the exit.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (Caught& c : gCaught) {
         if (c.mInstalled)
-            ::sigaction(c.mNumber, &c.mOld, nullptr);
+            ::sigaction(c.mNumber, gQuitSignalled ? &ignore : &c.mOld, nullptr);
         c.mInstalled = false;
     }
     ::close(gSignalPipe[0]);
