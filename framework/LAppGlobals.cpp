@@ -10,6 +10,7 @@
 #include "framework/LResFile.h"
 #include "framework/LResFiles.h"
 #include "framework/LSpecialFolders.h"
+#include "framework/LWindowMgr.h"
 
 #include <new>
 
@@ -99,6 +100,9 @@ void DeleteMouse() { Delete(gMouse); }
 bool MakeKeyboard() { return Make(gKeyboard); }
 void DeleteKeyboard() { Delete(gKeyboard); }
 
+bool MakeWindowMgr() { return Make(gWindowMgr); }
+void DeleteWindowMgr() { Delete(gWindowMgr); }
+
 bool MakeSysResFile() { return OpenResource(kFrameworkResFileName, kSystemResFile, gSysResFile); }
 void DeleteSysResFile() { CloseResource(kSystemResFile, gSysResFile); }
 
@@ -146,13 +150,14 @@ struct Step {
     void (*mDelete)();
 };
 
-// The order of creation; deletion runs it backwards. The window manager takes its place after
-// LKeyboard, the clipboard holder after the timer wake hook.
+// The order of creation; deletion runs it backwards. The clipboard holder takes its place after
+// the timer wake hook.
 constexpr Step kSteps[] = {
     {"LAppFileInfo", MakeAppFileInfo, DeleteAppFileInfo},
     {"LSpecialFolders", MakeSpecialFolders, DeleteSpecialFolders},
     {"LMouse", MakeMouse, DeleteMouse},
     {"LKeyboard", MakeKeyboard, DeleteKeyboard},
+    {"LWindowMgr", MakeWindowMgr, DeleteWindowMgr},
     {"LResFile 0", MakeSysResFile, DeleteSysResFile},
     {"LResFile 1", MakeAppResFile, DeleteAppResFile},
     {"LResChain", MakeResChain, DeleteResChain},

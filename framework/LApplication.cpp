@@ -4,6 +4,7 @@
 #include "framework/LEventNames.h"
 #include "framework/LKeyboard.h"
 #include "framework/LMouse.h"
+#include "framework/LWindowMgr.h"
 
 LApplication* gApplication = nullptr;
 
@@ -35,6 +36,8 @@ LApplication::LApplication() : LHandler(nullptr), mMainLoop(this)
     }
     if (gMouse)
         mMainLoop.SetMouse(gMouse);
+    if (gWindowMgr)
+        mMainLoop.SetWindows(gWindowMgr);
 }
 
 LApplication::~LApplication()
@@ -43,6 +46,7 @@ LApplication::~LApplication()
         gAppDelegate->SetMain(nullptr);
     mMainLoop.SetDelegate(nullptr);
     mMainLoop.SetMouse(nullptr);
+    mMainLoop.SetWindows(nullptr);
 }
 
 LEvent LApplication::HandleEvent(LEvent event)

@@ -27,7 +27,7 @@ class LApplication : public LHandler {
 public:
     // Next null; the main loop is made with this application as its next handler, registers
     // with the application delegate (framework/AppDelegate.h) and takes the mouse state
-    // (gMouse) when they exist.
+    // (gMouse) and the window manager (gWindowMgr) when they exist.
     LApplication();
     ~LApplication() override;
 

@@ -1,6 +1,8 @@
 #include "framework/LLayoutInterp.h"
 
 #include "framework/LLayoutLibrary.h"
+#include "framework/LPane.h"
+#include "framework/LPort.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ i32 RectBottom(const CLRect& r) { return r.mBottom; }
 
 } // namespace
 
-LLayoutInterp::LLayoutInterp(LLayoutLibrary* library)
+LLayoutInterp::LLayoutInterp(LPort* context, const SSListOf<LPane>* panes, LLayoutLibrary* library)
+    : mContext(context), mPanes(panes)
 {
     AddNative("sys", NativeSys);
     AddNative("pp", NativePp);
@@ -47,8 +50,22 @@ LLayoutInterp::LLayoutInterp(LLayoutLibrary* library)
 
 const CLRect* LLayoutInterp::RectAt(i32 index) const
 {
-    // pane: the rectangle of child pane index (from 1) of the frame.
-    return index == 0 ? &mLayoutRect : nullptr;
+    if (index == 0)
+        return &mLayoutRect;
+    const LPane* pane = PaneAt(index);
+    return pane ? &pane->Rect() : nullptr;
+}
+
+LPane* LLayoutInterp::PaneAt(i32 index) const
+{
+    return index >= 1 && mPanes ? mPanes->At(u32(index - 1)) : nullptr;
+}
+
+LPort& LLayoutInterp::Context() const
+{
+    // Without a measuring context the panes measure with a port that draws nowhere.
+    static LPort* idle = new LPort;
+    return mContext ? *mContext : *idle;
 }
 
 i32 LLayoutInterp::NativeSys(LScriptInterp& interp)
@@ -60,28 +77,39 @@ i32 LLayoutInterp::NativeSys(LScriptInterp& interp)
 i32 LLayoutInterp::NativePp(LScriptInterp& interp)
 {
     CLRect rect{interp.Arg(1), interp.Arg(2), interp.Arg(3), interp.Arg(4)};
-    if (interp.Arg(0) == 0)
+    const i32 index = interp.Arg(0);
+    if (index == 0)
         Layout(interp).mLayoutRect = rect;
-    // pane: otherwise the pane's rectangle setter, which ignores an unchanged rectangle.
+    else if (LPane* pane = Layout(interp).PaneAt(index))
+        pane->SetRect(rect);
     return 0;
 }
 
 i32 LLayoutInterp::NativeShown(LScriptInterp& interp)
 {
-    // pane: otherwise 1 when the pane has its shown flag.
-    return interp.Arg(0) == 0 ? 1 : 0;
+    const i32 index = interp.Arg(0);
+    if (index == 0)
+        return 1;
+    const LPane* pane = Layout(interp).PaneAt(index);
+    return pane && (pane->Flags() & LPane::kShown) ? 1 : 0;
 }
 
 i32 LLayoutInterp::NativeWp(LScriptInterp& interp)
 {
-    // pane: otherwise the pane's preferred width for the query Arg(1), with the measuring
-    // context.
-    return interp.Arg(0) == 0 ? Layout(interp).mLayoutRect.Width() : 0;
+    LLayoutInterp& layout = Layout(interp);
+    const i32 index = interp.Arg(0);
+    if (index == 0)
+        return layout.mLayoutRect.Width();
+    LPane* pane = layout.PaneAt(index);
+    return pane ? pane->PrefWidth(layout.Context(), interp.Arg(1)) : 0;
 }
 
 i32 LLayoutInterp::NativeHp(LScriptInterp& interp)
 {
-    // pane: otherwise the pane's preferred height for the query or width Arg(1).
-    return interp.Arg(0) == 0 ? Layout(interp).mLayoutRect.Height() : 0;
+    LLayoutInterp& layout = Layout(interp);
+    const i32 index = interp.Arg(0);
+    if (index == 0)
+        return layout.mLayoutRect.Height();
+    LPane* pane = layout.PaneAt(index);
+    return pane ? pane->PrefHeight(layout.Context(), interp.Arg(1)) : 0;
 }
-

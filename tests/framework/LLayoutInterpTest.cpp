@@ -51,7 +51,7 @@ TEST_F(LLayoutInterpTest, TheLayoutRectangleNatives)
 {
     OpenLibraryFile("");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp interp(&library);
+    LLayoutInterp interp(nullptr, nullptr, &library);
     struct Case {
         const char* mScript;
         i32 mValue;
@@ -86,7 +86,7 @@ TEST_F(LLayoutInterpTest, TheScriptsOfOnePassShareTheirVariables)
 {
     OpenLibraryFile("");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp interp(&library);
+    LLayoutInterp interp(nullptr, nullptr, &library);
     RunText(interp, "okbtn = 1\ncw #%0 * 10#\n");
     interp.SetVar("msgchars", 20);
     RunText(interp, "pp(0, 0, 0, cw(msgchars), okbtn + 10)\n");
@@ -99,14 +99,14 @@ TEST_F(LLayoutInterpTest, TheLibraryRunsOnceAndIsCopiedIntoEveryInterpreter)
     LLayoutLibrary library(&mSource);
     EXPECT_FALSE(library.IsLoaded());
     {
-        LLayoutInterp first(&library);
+        LLayoutInterp first(nullptr, nullptr, &library);
         EXPECT_TRUE(library.IsLoaded());
         EXPECT_EQ(RunText(first, "Pad(4)"), 20);
         RunText(first, "kStdSpc = 1");
     }
     EXPECT_EQ(mSource.mRequests, 1u);
     {
-        LLayoutInterp second(&library);
+        LLayoutInterp second(nullptr, nullptr, &library);
         EXPECT_EQ(RunText(second, "first + kGrpSpc"), 20);
         // A top-level assignment hides the library's variable for this pass only, and so does
         // a definition.
@@ -114,7 +114,7 @@ TEST_F(LLayoutInterpTest, TheLibraryRunsOnceAndIsCopiedIntoEveryInterpreter)
         RunText(second, "Pad #0#\nmine = 1");
         EXPECT_EQ(RunText(second, "Pad(5)"), 0);
     }
-    LLayoutInterp third(&library);
+    LLayoutInterp third(nullptr, nullptr, &library);
     EXPECT_EQ(RunText(third, "Pad(4) + mine"), 20);
     EXPECT_EQ(mSource.mRequests, 1u);
 
@@ -131,10 +131,10 @@ TEST_F(LLayoutInterpTest, AMissingLibraryIsEmptyAndNotLookedForAgain)
               kResFileOk);
     LLayoutLibrary library(&mSource);
     {
-        LLayoutInterp first(&library);
+        LLayoutInterp first(nullptr, nullptr, &library);
         EXPECT_EQ(RunText(first, "CalcTextW(1, 20) + kStdSpc"), 0);
     }
-    LLayoutInterp second(&library);
+    LLayoutInterp second(nullptr, nullptr, &library);
     EXPECT_TRUE(library.IsLoaded());
     EXPECT_EQ(mSource.mRequests, 1u);
     EXPECT_EQ(library.Variables().Front(), nullptr);
@@ -144,8 +144,8 @@ TEST_F(LLayoutInterpTest, ALibraryThatLoopsIsCutOffAndKeepsWhatItDefined)
 {
     OpenLibraryFile("kStdSpc = 8\nloop #%i(i = 0)#\nloop(1, 2)\nkGrpSpc = 12");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp first(&library);
-    LLayoutInterp second(&library);
+    LLayoutInterp first(nullptr, nullptr, &library);
+    LLayoutInterp second(nullptr, nullptr, &library);
     EXPECT_EQ(RunText(second, "kStdSpc * 100 + kGrpSpc"), 800);
 }
 

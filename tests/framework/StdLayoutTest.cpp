@@ -121,7 +121,7 @@ protected:
     // Lays the message box out over the panes; the window's size.
     CLRect LayOutMessageBox(i32 nowrap)
     {
-        LLayoutInterp interp(&mLibrary);
+        LLayoutInterp interp(nullptr, nullptr, &mLibrary);
         AddFakePanes(interp);
         interp.RunScript(LStr(kMessageBoxPanes));
         interp.SetVar("nowrap", nowrap);
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(StdLayoutTest, EveryNameTheLayoutsCallIsDefined)
 {
-    LLayoutInterp interp(&mLibrary);
+    LLayoutInterp interp(nullptr, nullptr, &mLibrary);
     for (const char* name : {"kStdSpc", "kGrpSpc"})
         EXPECT_GT(interp.GetVar(name), 0) << name;
     for (const char* name : {"CalcTextBoxW", "CalcTextW", "CalcStdIconR", "CalcTwoButtonW",
@@ -170,7 +170,7 @@ TEST_F(StdLayoutTest, TheMessageBoxIsLaidOutWithinItsMargins)
                   {"message", c.mTextWidth, 17, true, true, {}},
                   {"icon", 128, 128, false, true, {}}};
         CLRect window = LayOutMessageBox(c.mNowrap);
-        const i32 spc = LLayoutInterp(&mLibrary).GetVar("kStdSpc");
+        const i32 spc = LLayoutInterp(nullptr, nullptr, &mLibrary).GetVar("kStdSpc");
         EXPECT_EQ(window.mLeft, 40);
         EXPECT_EQ(window.mTop, 40);
         CLRect inside{spc, spc, window.Width() - spc, window.Height() - spc};

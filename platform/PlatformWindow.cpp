@@ -1,0 +1,700 @@
+#include "platform/PlatformWindow.h"
+
+#include "platform/PlatformClock.h"
+#include "platform/PlatformContentViewQt.h"
+#include "platform/PlatformWindowImpl.h"
+#include "platform/PlatformWindowQt.h"
+#include "platform/PlatformX11Stacking.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <new>
+
+namespace platformwindow {
+namespace {
+
+// The event that delivers a held drag move once the event loop comes back.
+const QEvent::Type kFlushDragEvent = QEvent::Type(QEvent::registerEventType());
+
+uint64_t gLastNumber = 0;
+// The margins last seen on a mapped window with decorations.
+PlatformMargins gTitledMargins;
+
+PlatformRect RectOf(const QRect& r)
+{
+    return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+QRect QRectOf(const PlatformRect& r)
+{
+    return QRect(r.mLeft, r.mTop, int(int64_t(r.mRight) - r.mLeft),
+                 int(int64_t(r.mBottom) - r.mTop));
+}
+
+uint32_t FirstCodePoint(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const QList<uint> ucs4 = text.toUcs4();
+    return ucs4.isEmpty() ? 0 : ucs4.front();
+}
+
+Qt::WindowFlags FlagsOf(const PlatformWindowStyle& style)
+{
+    Qt::WindowFlags flags = style.mPanel ? Qt::Tool : style.mDialog ? Qt::Dialog : Qt::Window;
+    if (!style.mTitled) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if (style.mClosable)
+            flags |= Qt::WindowCloseButtonHint;
+        if (style.mMinimizable)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (style.mResizable && !style.mPanel && !style.mDialog)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    // Panels float and dialogs stay above them, as their levels ask.
+    if (style.mPanel || style.mDialog)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (style.mIgnoresMouse)
+        flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+}  // namespace
+
+// The content view: every click, key and paint of the window goes through it.
+class ContentWidget final : public QWidget {
+public:
+    ContentWidget(PlatformWindow::Impl* window, QWidget* parent) : QWidget(parent), mWindow(window)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+
+    // Delivers a drag move held back for coalescing.
+    void FlushDrag()
+    {
+        if (!mHasHeldDrag)
+            return;
+        mHasHeldDrag = false;
+        if (PlatformViewDelegate* view = mWindow->ViewDelegate())
+            view->MouseDragged(mHeldDrag);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::ChildAdded:
+            // The framework routes every click; native children never see one.
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case QEvent::ShortcutOverride:
+            // Key equivalents belong to the framework, never to Qt's shortcuts.
+            e->accept();
+            return true;
+        default:
+            if (e->type() == kFlushDragEvent) {
+                mFlushPosted = false;
+                FlushDrag();
+                return true;
+            }
+            break;
+        }
+        return QWidget::event(e);
+    }
+
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!mWindow->mContentView)
+            return;
+        PlatformPaintScope scope(*mWindow->mContentView, e);
+        if (PlatformViewDelegate* view = mWindow->ViewDelegate())
+            view->DrawRect();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
+
+    void wheelEvent(QWheelEvent* e) override
+    {
+        e->accept();
+        FlushDrag();
+        PlatformWheelEvent wheel;
+        wheel.mX = e->globalPosition().x();
+        wheel.mY = e->globalPosition().y();
+        wheel.mModifiers = PlatformModifiersFromQt(uint32_t(e->modifiers().toInt()));
+        PlatformWheelDeltaFromQt(e->angleDelta().x(), e->angleDelta().y(), e->pixelDelta().x(),
+                                 e->pixelDelta().y(), wheel);
+        if (PlatformViewDelegate* view = mWindow->ViewDelegate())
+            view->ScrollWheel(wheel);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        e->accept();
+        PlatformMouseEvent press;
+        if (e->reason() == QContextMenuEvent::Mouse && mHasContextPress) {
+            press = mContextPress;
+        } else {
+            press = MakeEvent(kPlatformRightMouseDown, QPointF(e->globalPos()),
+                              uint32_t(e->modifiers().toInt()));
+        }
+        mHasContextPress = false;
+        if (PlatformViewDelegate* view = mWindow->ViewDelegate())
+            view->MenuForEvent(press);
+    }
+
+private:
+    static PlatformMouseEvent MakeEvent(uint32_t type, const QPointF& global, uint32_t qtModifiers)
+    {
+        PlatformMouseEvent event;
+        event.mType = type;
+        event.mNumber = PlatformNextInputEventNumber();
+        event.mTimeMs = uint32_t(PlatformMonotonicMs());
+        event.mX = global.x();
+        event.mY = global.y();
+        event.mModifiers = PlatformModifiersFromQt(qtModifiers);
+        return event;
+    }
+
+    void Mouse(QMouseEvent* e)
+    {
+        e->accept();
+        const uint32_t type = PlatformMouseTypeFromQt(uint32_t(e->type()), uint32_t(e->button()),
+                                                      uint32_t(e->buttons().toInt()));
+        const PlatformMouseEvent event =
+            MakeEvent(type, e->globalPosition(), uint32_t(e->modifiers().toInt()));
+        if (type == kPlatformLeftMouseDragged) {
+            mHeldDrag = event;
+            mHasHeldDrag = true;
+            if (!mFlushPosted) {
+                mFlushPosted = true;
+                QCoreApplication::postEvent(this, new QEvent(kFlushDragEvent));
+            }
+            return;
+        }
+        FlushDrag();
+        PlatformViewDelegate* view = mWindow->ViewDelegate();
+        switch (type) {
+        case kPlatformLeftMouseDown: {
+            const bool wasKey = IsKey(mWindow);
+            if (view)
+                view->MouseDown(event, wasKey);
+            break;
+        }
+        case kPlatformLeftMouseUp:
+            if (view)
+                view->MouseUp(event);
+            break;
+        case kPlatformMouseMoved:
+            if (view)
+                view->MouseMoved(event);
+            break;
+        case kPlatformRightMouseDown:
+            // Held until the context-menu request it carries, and delivered with it.
+            mContextPress = event;
+            mHasContextPress = true;
+            break;
+        case kPlatformRightMouseUp:
+            // A press without a request (the desktop asked for none) still is one.
+            if (mHasContextPress) {
+                mHasContextPress = false;
+                if (view)
+                    view->MenuForEvent(mContextPress);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Key(QKeyEvent* e, bool pressed)
+    {
+        e->accept();
+        FlushDrag();
+        const PlatformKeyEvent key = PlatformKeyEventFromQt(
+            pressed, e->key(), uint32_t(e->modifiers().toInt()), FirstCodePoint(e->text()),
+            e->nativeScanCode(), e->isAutoRepeat());
+        PlatformViewDelegate* view = mWindow->ViewDelegate();
+        if (!view)
+            return;
+        if (key.mType == kPlatformFlagsChanged)
+            view->FlagsChanged(key);
+        else if (pressed)
+            view->KeyDown(key);
+        else
+            view->KeyUp(key);
+    }
+
+    PlatformWindow::Impl* mWindow;  // not owned; outlives the widget
+    PlatformMouseEvent mHeldDrag;
+    PlatformMouseEvent mContextPress;
+    bool mHasHeldDrag = false;
+    bool mFlushPosted = false;
+    bool mHasContextPress = false;
+};
+
+class WindowWidget final : public QWidget {
+public:
+    WindowWidget(PlatformWindow::Impl* window, Qt::WindowFlags flags)
+        : QWidget(nullptr, flags), mWindow(window)
+    {
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::WindowActivate:
+            if (mWindow->mContent && (!focusWidget() || focusWidget() == this))
+                mWindow->mContent->setFocus(Qt::ActiveWindowFocusReason);
+            Activated(mWindow);
+            break;
+        case QEvent::WindowDeactivate:
+            Deactivated(mWindow);
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(e);
+    }
+
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (PlatformWindowDelegate* delegate = mWindow->Delegate()) {
+            if (delegate->ShouldClose() && !mWindow->mDisposed)
+                mWindow->mSelf->OrderOut();
+        }
+    }
+
+    void resizeEvent(QResizeEvent*) override { mWindow->Resized(); }
+
+    void moveEvent(QMoveEvent*) override
+    {
+        if (PlatformWindowDelegate* delegate = mWindow->Delegate())
+            delegate->DidMove();
+    }
+
+    void showEvent(QShowEvent*) override { mWindow->mMapped = true; }
+
+private:
+    PlatformWindow::Impl* mWindow;  // not owned; outlives the widget
+};
+
+}  // namespace platformwindow
+
+using platformwindow::ContentWidget;
+using platformwindow::WindowWidget;
+
+int32_t PlatformWindow::Impl::MenuBarHeight() const
+{
+    if (!mMenuBar || !mWidget)
+        return 0;
+    const int forWidth = mMenuBar->heightForWidth(mWidget->width());
+    return forWidth > 0 ? forWidth : mMenuBar->sizeHint().height();
+}
+
+void PlatformWindow::Impl::LayOut()
+{
+    if (!mWidget)
+        return;
+    const int bar = MenuBarHeight();
+    if (mMenuBar)
+        mMenuBar->setGeometry(0, 0, mWidget->width(), bar);
+    if (mContent)
+        mContent->setGeometry(0, bar, mWidget->width(), std::max(0, mWidget->height() - bar));
+}
+
+void PlatformWindow::Impl::Resized()
+{
+    LayOut();
+    if (mDisposed || !mWidget || !mContent)
+        return;
+    const PlatformSize size{mContent->width(), mContent->height()};
+    if (mStyle.mResizable && !mInUserResize && !(size == mAskedSize) && mDelegate) {
+        // Not a size the program asked for: the user (or the desktop) resizes.
+        mInUserResize = true;
+        PlatformSize minimum;
+        PlatformSize maximum;
+        const PlatformSize answer = mDelegate->WillResize(size, minimum, maximum);
+        mInUserResize = false;
+        if (mDisposed || !mWidget)
+            return;
+        SetLimits(minimum, maximum);
+        mAskedSize = answer;
+        if (!(answer == size)) {
+            mWidget->resize(answer.mWidth, answer.mHeight + MenuBarHeight());
+            return;
+        }
+    }
+    if (PlatformWindowDelegate* delegate = Delegate())
+        delegate->DidResize();
+}
+
+void PlatformWindow::Impl::ApplyResizeLimits()
+{
+    PlatformWindowDelegate* delegate = Delegate();
+    if (!mStyle.mResizable || !delegate || !mContent)
+        return;
+    PlatformSize minimum;
+    PlatformSize maximum;
+    delegate->WillResize({mContent->width(), mContent->height()}, minimum, maximum);
+    SetLimits(minimum, maximum);
+}
+
+void PlatformWindow::Impl::SetLimits(const PlatformSize& minimum, const PlatformSize& maximum)
+{
+    if (!mWidget)
+        return;
+    const int bar = MenuBarHeight();
+    auto wide = [](int32_t v) { return v > 0 && v < QWIDGETSIZE_MAX ? int(v) : QWIDGETSIZE_MAX; };
+    // Never tighter than the size the program asked for, which the limits must not undo.
+    const int minW = std::min(std::max(0, minimum.mWidth), mAskedSize.mWidth);
+    const int minH = std::min(std::max(0, minimum.mHeight), mAskedSize.mHeight);
+    const int maxW = std::max(wide(maximum.mWidth), mAskedSize.mWidth);
+    const int maxH = std::max(wide(maximum.mHeight), mAskedSize.mHeight);
+    mWidget->setMinimumSize(minW, std::min(minH + bar, QWIDGETSIZE_MAX));
+    mWidget->setMaximumSize(maxW, maxH >= QWIDGETSIZE_MAX - bar ? QWIDGETSIZE_MAX : maxH + bar);
+}
+
+void PlatformWindow::Impl::ShowWidget(bool activate)
+{
+    if (!mWidget)
+        return;
+    ApplyResizeLimits();
+    if (!mWidget)
+        return;
+    if (mStyle.mPanel || mStyle.mDialog) {
+        mWidget->winId();
+        PlatformWindow::Impl* parent = platformwindow::TransientParentFor(this);
+        if (QWindow* handle = mWidget->windowHandle()) {
+            QWidget* parentWidget = parent ? parent->mWidget.data() : nullptr;
+            if (parentWidget)
+                parentWidget->winId();
+            handle->setTransientParent(parentWidget ? parentWidget->windowHandle() : nullptr);
+        }
+    }
+    const bool quiet = !activate || mStyle.mShowsWithoutActivating;
+    mWidget->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (QWindow* handle = mWidget->windowHandle())
+        handle->setProperty("_q_showWithoutActivating", quiet);
+    mWidget->show();
+}
+
+PlatformWindow* PlatformWindow::Create(const PlatformWindowStyle& style,
+                                       const PlatformRect& contentRect)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto* impl = new (std::nothrow) Impl;
+    auto* window = impl ? new (std::nothrow) PlatformWindow(impl) : nullptr;
+    if (!window) {
+        delete impl;
+        return nullptr;
+    }
+    impl->mSelf = window;
+    impl->mStyle = style;
+    impl->mNumber = ++platformwindow::gLastNumber;
+    try {
+        auto* widget = new WindowWidget(impl, platformwindow::FlagsOf(style));
+        impl->mWidget = widget;
+        impl->mContent = new ContentWidget(impl, widget);
+        impl->mContentView = PlatformContentViewAccess::Make(impl->mContent);
+    } catch (...) {
+        delete impl->mWidget.data();
+        impl->mContentView = nullptr;
+    }
+    if (!impl->mContentView) {
+        delete impl->mWidget.data();
+        window->mImpl = nullptr;
+        delete window;
+        delete impl;
+        return nullptr;
+    }
+    // Deleting the widget after Dispose deletes the window with it.
+    QObject::connect(impl->mWidget, &QObject::destroyed, [window]() {
+        if (window->mImpl->mDisposed)
+            delete window;
+    });
+    platformwindow::Register(impl);
+    window->SetContentRect(contentRect);
+    return window;
+}
+
+PlatformWindow::~PlatformWindow()
+{
+    if (!mImpl)
+        return;
+    platformwindow::Unregister(mImpl);
+    delete mImpl->mViewDelegate;
+    delete mImpl->mDelegate;
+    delete mImpl->mContentView;
+    delete mImpl;
+}
+
+void PlatformWindow::SetDelegates(PlatformWindowDelegate* window, PlatformViewDelegate* view)
+{
+    if (mImpl->mDelegate != window)
+        delete mImpl->mDelegate;
+    if (mImpl->mViewDelegate != view)
+        delete mImpl->mViewDelegate;
+    mImpl->mDelegate = window;
+    mImpl->mViewDelegate = view;
+}
+
+void PlatformWindow::Dispose()
+{
+    if (mImpl->mDisposed)
+        return;
+    mImpl->mDisposed = true;
+    platformwindow::Hidden(mImpl);
+    QWidget* widget = mImpl->mWidget.data();
+    if (!widget) {
+        delete this;
+        return;
+    }
+    widget->hide();
+    widget->deleteLater();
+}
+
+uint64_t PlatformWindow::Number() const
+{
+    return mImpl->mNumber;
+}
+
+const PlatformWindowStyle& PlatformWindow::Style() const
+{
+    return mImpl->mStyle;
+}
+
+PlatformContentView* PlatformWindow::ContentView() const
+{
+    return mImpl->mContentView;
+}
+
+bool PlatformWindow::IsVisible() const
+{
+    return mImpl->mWidget && !mImpl->mDisposed && mImpl->mWidget->isVisible();
+}
+
+bool PlatformWindow::IsMinimized() const
+{
+    return mImpl->mWidget && mImpl->mWidget->isMinimized();
+}
+
+bool PlatformWindow::IsKey() const
+{
+    return platformwindow::IsKey(mImpl);
+}
+
+bool PlatformWindow::IsMain() const
+{
+    return platformwindow::IsMain(mImpl);
+}
+
+void PlatformWindow::SetModal(bool modal)
+{
+    if (!mImpl->mWidget)
+        return;
+    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (mImpl->mWidget->windowModality() == wanted)
+        return;
+    // Qt takes a new modality only while the window is hidden.
+    const bool shown = mImpl->mWidget->isVisible();
+    if (shown)
+        mImpl->mWidget->hide();
+    mImpl->mWidget->setWindowModality(wanted);
+    if (shown)
+        mImpl->ShowWidget(false);
+}
+
+void PlatformWindow::OrderFront()
+{
+    if (mImpl->mDisposed || !mImpl->mWidget)
+        return;
+    if (!mImpl->mWidget->isVisible()) {
+        mImpl->ShowWidget(false);
+        platformwindow::Shown(mImpl, nullptr);
+    } else {
+        mImpl->mWidget->raise();
+        platformwindow::Raised(mImpl);
+    }
+}
+
+void PlatformWindow::OrderBehind(PlatformWindow* other)
+{
+    if (mImpl->mDisposed || !mImpl->mWidget)
+        return;
+    Impl* front = other && other != this && other->IsVisible() ? other->mImpl : nullptr;
+    if (!front) {
+        OrderFront();
+        return;
+    }
+    if (!mImpl->mWidget->isVisible())
+        mImpl->ShowWidget(false);
+    if (!PlatformX11RestackBelow(mImpl->mWidget, front->mWidget))
+        front->mWidget->raise();
+    platformwindow::Shown(mImpl, front);
+}
+
+void PlatformWindow::MakeKey()
+{
+    if (mImpl->mDisposed || !mImpl->mWidget)
+        return;
+    if (!mImpl->mWidget->isVisible()) {
+        mImpl->ShowWidget(true);
+        platformwindow::Shown(mImpl, nullptr);
+    }
+    mImpl->mWidget->raise();
+    platformwindow::Raised(mImpl);
+    mImpl->mWidget->activateWindow();
+}
+
+void PlatformWindow::OrderOut()
+{
+    mImpl->mHiddenForDeactivation = false;
+    if (!mImpl->mWidget)
+        return;
+    platformwindow::Hidden(mImpl);
+    mImpl->mWidget->hide();
+}
+
+PlatformRect PlatformWindow::ContentRect() const
+{
+    if (!mImpl->mWidget || !mImpl->mContent)
+        return {};
+    const QPoint origin = mImpl->mContent->mapToGlobal(QPoint(0, 0));
+    return platformwindow::RectOf(QRect(origin, mImpl->mContent->size()));
+}
+
+PlatformMargins PlatformWindow::FrameMargins() const
+{
+    if (!mImpl->mStyle.mTitled || !mImpl->mWidget)
+        return {};
+    QWindow* handle = mImpl->mMapped ? mImpl->mWidget->windowHandle() : nullptr;
+    if (handle) {
+        const QMargins m = handle->frameMargins();
+        if (!m.isNull()) {
+            platformwindow::gTitledMargins = {m.left(), m.top(), m.right(), m.bottom()};
+            return platformwindow::gTitledMargins;
+        }
+    }
+    return platformwindow::gTitledMargins;
+}
+
+PlatformRect PlatformWindow::FrameForContent(const PlatformRect& contentRect) const
+{
+    const PlatformMargins m = FrameMargins();
+    const int64_t top = int64_t(contentRect.mTop) - m.mTop - mImpl->MenuBarHeight();
+    auto clamp = [](int64_t v) {
+        return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    };
+    return {clamp(int64_t(contentRect.mLeft) - m.mLeft), clamp(top),
+            clamp(int64_t(contentRect.mRight) + m.mRight),
+            clamp(int64_t(contentRect.mBottom) + m.mBottom)};
+}
+
+PlatformRect PlatformWindow::FrameRect() const
+{
+    return FrameForContent(ContentRect());
+}
+
+void PlatformWindow::SetContentRect(const PlatformRect& contentRect)
+{
+    QWidget* widget = mImpl->mWidget.data();
+    if (!widget)
+        return;
+    const QRect content = platformwindow::QRectOf(contentRect);
+    const int width = std::max(0, content.width());
+    const int height = std::max(0, content.height());
+    const int bar = mImpl->MenuBarHeight();
+    mImpl->mAskedSize = {width, height};
+    if (!mImpl->mStyle.mResizable) {
+        widget->setFixedSize(width, height + bar);
+    } else {
+        // The limits of the last resize must not undo the size asked for now.
+        if (width < widget->minimumWidth() || height + bar < widget->minimumHeight())
+            widget->setMinimumSize(std::min(width, widget->minimumWidth()),
+                                   std::min(height + bar, widget->minimumHeight()));
+        if (width > widget->maximumWidth() || height + bar > widget->maximumHeight())
+            widget->setMaximumSize(std::max(width, widget->maximumWidth()),
+                                   std::max(height + bar, widget->maximumHeight()));
+    }
+    widget->setGeometry(content.x(), content.y() - bar, width, height + bar);
+    mImpl->LayOut();
+}
+
+void PlatformWindow::SetTitle(const char* utf8)
+{
+    if (mImpl->mWidget)
+        mImpl->mWidget->setWindowTitle(QString::fromUtf8(utf8 ? utf8 : ""));
+}
+
+void PlatformWindow::Invalidate(const PlatformRect& rect)
+{
+    if (mImpl->mContent && !mImpl->mDisposed)
+        mImpl->mContent->update(platformwindow::QRectOf(rect));
+}
+
+void PlatformWindow::DisplayNow()
+{
+    if (mImpl->mWidget && !mImpl->mDisposed)
+        QCoreApplication::sendPostedEvents(mImpl->mWidget->windowHandle(), QEvent::UpdateRequest);
+}
+
+QWidget* PlatformWindowAccess::Widget(PlatformWindow* window)
+{
+    return window && !window->mImpl->mDisposed ? window->mImpl->mWidget.data() : nullptr;
+}
+
+QWidget* PlatformWindowAccess::ContentWidget(PlatformWindow* window)
+{
+    return window && !window->mImpl->mDisposed ? window->mImpl->mContent.data() : nullptr;
+}
+
+PlatformWindow* PlatformWindowAccess::FromWidget(QWidget* widget)
+{
+    PlatformWindow::Impl* impl = platformwindow::WithWidget(widget ? widget->window() : nullptr);
+    return impl ? impl->mSelf : nullptr;
+}
+
+void PlatformWindowAccess::SetMenuBar(PlatformWindow* window, QWidget* menuBar)
+{
+    if (!window || !window->mImpl->mWidget)
+        return;
+    PlatformWindow::Impl* impl = window->mImpl;
+    if (impl->mMenuBar == menuBar)
+        return;
+    const PlatformRect content = window->ContentRect();
+    delete impl->mMenuBar.data();
+    impl->mMenuBar = menuBar;
+    if (menuBar) {
+        menuBar->setParent(impl->mWidget);
+        menuBar->show();
+    }
+    window->SetContentRect(content);
+}
