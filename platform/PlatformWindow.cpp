@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <new>
 
 namespace platformwindow {
@@ -629,9 +630,10 @@ void PlatformWindow::SetContentRect(const PlatformRect& contentRect)
     if (!widget)
         return;
     const QRect content = platformwindow::QRectOf(contentRect);
-    const int width = std::max(0, content.width());
-    const int height = std::max(0, content.height());
     const int bar = mImpl->MenuBarHeight();
+    // Qt's own limit on the size of a widget.
+    const int width = std::clamp(content.width(), 0, QWIDGETSIZE_MAX);
+    const int height = std::clamp(content.height(), 0, QWIDGETSIZE_MAX - bar);
     mImpl->mAskedSize = {width, height};
     if (!mImpl->mStyle.mResizable) {
         widget->setFixedSize(width, height + bar);
