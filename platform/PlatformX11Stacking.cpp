@@ -20,7 +20,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
@@ -28,7 +28,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window)
 {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-    const xcb_window_t root = tree ? tree->root : XCB_WINDOW_NONE;
+    const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
     std::free(tree);
     return root;
 }
@@ -57,18 +57,18 @@ bool PlatformX11RestackBelow(QWidget* window, QWidget* sibling)
     const auto other = xcb_window_t(sibling->winId());
     const xcb_window_t root = RootOf(c, id);
     if (root != XCB_WINDOW_NONE && HasWindowManager(c, root)) {
-        // The manager's frames are the siblings on the root, so it restacks them itself.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = Atom(c, "_NET_RESTACK_WINDOW");
-        message.data.data32[0] = 1;  // from an application
-        message.data.data32[1] = other;
-        message.data.data32[2] = XCB_STACK_MODE_BELOW;
+        // The manager's frames are the siblings on the root, so it is asked to restack: the
+        // synthetic configure request of the conventions for clients.
+        xcb_configure_request_event_t request{};
+        request.response_type = XCB_CONFIGURE_REQUEST;
+        request.stack_mode = XCB_STACK_MODE_BELOW;
+        request.parent = root;
+        request.window = id;
+        request.sibling = other;
+        request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
         xcb_send_event(c, 0, root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+                       reinterpret_cast<const char*>(&request));
     } else {
         const uint32_t values[] = {other, XCB_STACK_MODE_BELOW};
         xcb_configure_window(c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,

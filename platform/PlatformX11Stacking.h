@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Restacks window directly below sibling (both shown top-level widgets): through the window
-// manager (_NET_RESTACK_WINDOW) when one runs, else by configuring the window itself. False
-// when the application does not run on X11 (nothing is done then).
+// Restacks window directly below sibling (both shown top-level widgets): by asking the window
+// manager when one runs (the synthetic configure request to the root that the conventions for
+// clients give), else by configuring the window itself. False when the application does not
+// run on X11 (nothing is done then).
 bool PlatformX11RestackBelow(QWidget* window, QWidget* sibling);
