@@ -127,6 +127,48 @@ public:
         return has;
     }
 
+    // A window of another application (this connection's), shown and given the focus through
+    // the window manager as a pager would ask.
+    xcb_window_t ShowForeignWindow(int x, int y, int width, int height)
+    {
+        const xcb_window_t window = xcb_generate_id(mConnection);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
+        const uint32_t white = screen->white_pixel;
+        xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, window, mRoot, int16_t(x), int16_t(y),
+                          uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &white);
+        xcb_map_window(mConnection, window);
+        xcb_flush(mConnection);
+        return window;
+    }
+    void Activate(xcb_window_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = InternAtom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;  // from a pager: always granted
+        xcb_send_event(mConnection, 0, mRoot,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(mConnection);
+    }
+    void Destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(mConnection, window);
+        xcb_flush(mConnection);
+    }
+    xcb_atom_t InternAtom(const char* name)
+    {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            mConnection, xcb_intern_atom(mConnection, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t value = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(atom);
+        return value;
+    }
+
     // A window mapped now is taken over by the window manager (put into a frame of its own)
     // within timeoutMs: it has finished starting.
     bool ManagerTakesNewWindows(int timeoutMs)
@@ -260,6 +302,39 @@ TEST_F(WindowStackingXvfbTest, OrderAndMainWindowFollowTheServer)
 
     gWindowMgr->Hide(panel->mWindow);
     ExpectServerAgrees("7-panel-hidden", second.get());
+    mClients.clear();
+}
+
+TEST_F(WindowStackingXvfbTest, LeavingTheApplicationDeactivatesTheMainWindowAndHidesPanels)
+{
+    auto document = Make(1, new LWindowStyle(9), {100, 100, 500, 400}, 0xFF3070C0);
+    auto panel = Make(2, new LPanelStyle(3, 0), {800, 150, 1000, 350}, 0xFFE0A020);
+    gWindowMgr->Select(document->mWindow);
+    gWindowMgr->Select(panel->mWindow);
+    ExpectServerAgrees("8-before-leaving", document.get());
+
+    // The user goes to another application.
+    const xcb_window_t other = mServer.ShowForeignWindow(600, 500, 300, 200);
+    ASSERT_TRUE(ProcessUntil([&] { return mServer.IsViewable(other); }));
+    mServer.Activate(other);
+    ASSERT_TRUE(ProcessUntil([&] {
+        return mServer.InputFocus() == other && !PlatformMainWindow() &&
+               !panel->mWindow->IsVisible();
+    })) << "the application lost the focus";
+    EXPECT_EQ(LastActivation(*document), "LWindow_Deativate");
+    EXPECT_EQ(PlatformKeyWindow(), nullptr);
+    EXPECT_EQ(OurOrder(), std::vector<xcb_window_t>{ClientOf(document->mWindow->Native())})
+        << "the panel is out of sight meanwhile";
+    testsupport::ProcessFor(300);
+    const QImage away = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    SaveArtifact(PlatformImageAccess::Make(away), "xvfb-stacking-9-other-application");
+
+    // And comes back.
+    gWindowMgr->Select(document->mWindow);
+    ExpectServerAgrees("10-back", document.get());
+    EXPECT_EQ(LastActivation(*document), "LWindow_Activate");
+    EXPECT_TRUE(panel->mWindow->IsVisible()) << "the panel is back with the application";
+    mServer.Destroy(other);
     mClients.clear();
 }
 
