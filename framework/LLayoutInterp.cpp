@@ -96,20 +96,21 @@ i32 LLayoutInterp::NativeShown(LScriptInterp& interp)
 
 i32 LLayoutInterp::NativeWp(LScriptInterp& interp)
 {
-    LLayoutInterp& layout = Layout(interp);
-    const i32 index = interp.Arg(0);
-    if (index == 0)
-        return layout.mLayoutRect.Width();
-    LPane* pane = layout.PaneAt(index);
-    return pane ? pane->PrefWidth(layout.Context(), interp.Arg(1)) : 0;
+    return PrefNative<&LPane::PrefWidth, &CLRect::Width>(interp);
 }
 
 i32 LLayoutInterp::NativeHp(LScriptInterp& interp)
 {
+    return PrefNative<&LPane::PrefHeight, &CLRect::Height>(interp);
+}
+
+template <i32 (LPane::*Pref)(LPort&, i32), i32 (CLRect::*Size)() const>
+i32 LLayoutInterp::PrefNative(LScriptInterp& interp)
+{
     LLayoutInterp& layout = Layout(interp);
     const i32 index = interp.Arg(0);
     if (index == 0)
-        return layout.mLayoutRect.Height();
+        return (layout.mLayoutRect.*Size)();
     LPane* pane = layout.PaneAt(index);
-    return pane ? pane->PrefHeight(layout.Context(), interp.Arg(1)) : 0;
+    return pane ? (pane->*Pref)(layout.Context(), interp.Arg(1)) : 0;
 }

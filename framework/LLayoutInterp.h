@@ -50,6 +50,9 @@ private:
     static i32 NativeShown(LScriptInterp& interp);
     static i32 NativeWp(LScriptInterp& interp);
     static i32 NativeHp(LScriptInterp& interp);
+    // wp and hp: the pane's preferred size for the query, or the layout rectangle's size.
+    template <i32 (LPane::*Pref)(LPort&, i32), i32 (CLRect::*Size)() const>
+    static i32 PrefNative(LScriptInterp& interp);
 
     LPort& Context() const;
 

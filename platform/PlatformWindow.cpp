@@ -533,17 +533,21 @@ void PlatformWindow::SetModal(bool modal)
         mImpl->ShowWidget(false);
 }
 
+void PlatformWindow::Impl::ToFront(bool activate)
+{
+    if (!mWidget->isVisible()) {
+        ShowWidget(activate);
+        platformwindow::Shown(this, nullptr);
+    } else {
+        mWidget->raise();
+        platformwindow::Raised(this);
+    }
+}
+
 void PlatformWindow::OrderFront()
 {
-    if (mImpl->mDisposed || !mImpl->mWidget)
-        return;
-    if (!mImpl->mWidget->isVisible()) {
-        mImpl->ShowWidget(false);
-        platformwindow::Shown(mImpl, nullptr);
-    } else {
-        mImpl->mWidget->raise();
-        platformwindow::Raised(mImpl);
-    }
+    if (!mImpl->mDisposed && mImpl->mWidget)
+        mImpl->ToFront(false);
 }
 
 void PlatformWindow::OrderBehind(PlatformWindow* other)
@@ -566,12 +570,7 @@ void PlatformWindow::MakeKey()
 {
     if (mImpl->mDisposed || !mImpl->mWidget)
         return;
-    if (!mImpl->mWidget->isVisible()) {
-        mImpl->ShowWidget(true);
-        platformwindow::Shown(mImpl, nullptr);
-    }
-    mImpl->mWidget->raise();
-    platformwindow::Raised(mImpl);
+    mImpl->ToFront(true);
     mImpl->mWidget->activateWindow();
 }
 

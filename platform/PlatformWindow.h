@@ -36,20 +36,6 @@
 
 class PlatformContentView;
 
-struct PlatformSize {
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-
-    bool operator==(const PlatformSize&) const = default;
-};
-
-struct PlatformMargins {
-    int32_t mLeft = 0;
-    int32_t mTop = 0;
-    int32_t mRight = 0;
-    int32_t mBottom = 0;
-};
-
 // What kind of window to make. The levels, from the back: ordinary windows, panels, raised
 // panels, dialogs.
 struct PlatformWindowStyle {

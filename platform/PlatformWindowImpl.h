@@ -39,6 +39,8 @@ struct PlatformWindow::Impl {
     void SetLimits(const PlatformSize& minimum, const PlatformSize& maximum);
     // Shows the widget, activated or not.
     void ShowWidget(bool activate);
+    // Shows it at the front of its level, or raises it there when shown.
+    void ToFront(bool activate);
 };
 
 namespace platformwindow {
