@@ -41,13 +41,13 @@ public:
 
     LEvent HandleEvent(LEvent event) override
     {
-        auto* pane = static_cast<LPane*>(event.mSender);
+        // The senders of these are panes (and still panes while they announce their end).
         if (event.Is(LPane_Constructing)) {
-            mChildren.PushBack(pane);
+            mChildren.PushBack(static_cast<LPane*>(event.mSender));
         } else if (event.Is(LPane_Destructing)) {
-            mChildren.Remove(pane);
-        } else if (event.Is(LPane_ReqFocus) && pane != this) {
-            mHolder = pane;
+            mChildren.Remove(static_cast<LPane*>(event.mSender));
+        } else if (event.Is(LPane_ReqFocus) && event.mSender != this) {
+            mHolder = static_cast<LPane*>(event.mSender);
             // An enclosing frame makes this frame its holder.
             if (LHandler::mNext)
                 DispatchEvent(LEvent::Make(LPane_ReqFocus, this, LHandler::mNext));

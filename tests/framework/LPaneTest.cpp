@@ -204,14 +204,8 @@ TEST_F(LPaneTest, TheRectangleSetterInvalidatesOldAndNewAreas)
     };
     for (const Case& c : cases) {
         auto pane = MakePane(c.mFlags & ~P::kOwnBackground);
-        if (c.mFlags & P::kOwnBackground) {
-            // Only frames set the bit; a test pane reaches it directly.
-            struct Own : RecordingPane {
-                using RecordingPane::RecordingPane;
-                void Set() { mFlags |= kOwnBackground; }
-            };
-            static_cast<Own*>(pane.get())->Set();
-        }
+        if (c.mFlags & P::kOwnBackground)
+            pane->SetOwnBackground();
         pane->SetRect(c.mTo);
         EXPECT_EQ(pane->Rect(), c.mTo) << c.mWhat;
         if (!c.mAny) {

@@ -36,6 +36,8 @@ public:
     }
 
     const char* Name() const { return mName; }
+    // Only frames set the bit (with their background colour); a test pane reaches it directly.
+    void SetOwnBackground() { mFlags |= kOwnBackground; }
 
     std::vector<u32> mOps;
 
@@ -51,15 +53,16 @@ public:
     {
         mEvents.push_back(event.mName ? event.mName : "");
         mSenders.push_back(event.mSender);
-        auto* pane = static_cast<LPane*>(event.mSender);
+        // The senders of these are panes (and still panes while they announce their end).
         if (event.Is(LPane_Constructing)) {
-            mChildren.PushBack(pane);
+            mChildren.PushBack(static_cast<LPane*>(event.mSender));
         } else if (event.Is(LPane_Destructing)) {
+            auto* pane = static_cast<LPane*>(event.mSender);
             mChildren.Remove(pane);
             if (mHolder == pane)
                 mHolder = nullptr;
         } else if (event.Is(LPane_ReqFocus) && mTakeFocus) {
-            mHolder = pane;
+            mHolder = static_cast<LPane*>(event.mSender);
         }
         LEvent::Consume(event);
         return event;

@@ -286,12 +286,12 @@ TEST_F(WindowBridgeTest, LiveResizingKeepsTheFramesMinimumAndItsSnapping)
 {
     auto frame = ShowKey(kResizableStyle);
     frame->mOnEvent = [](LEvent& e) {
-        auto* placer = static_cast<LWindowPlacer*>(e.mSender);
         if (e.Is(LWindowPlacer_Grow)) {
-            placer->SetMinSize(200, 150);
+            static_cast<LWindowPlacer*>(e.mSender)->SetMinSize(200, 150);
             return true;
         }
         if (e.Is(LWindowPlacer_Sizing)) {
+            auto* placer = static_cast<LWindowPlacer*>(e.mSender);
             // Snaps to tens, never below the minimum.
             placer->SetSize(std::max(200, placer->Width() / 10 * 10),
                             std::max(150, placer->Height() / 10 * 10));
