@@ -101,6 +101,12 @@ void LWindow::InvalidateRegion(const LRegionRef& region)
         mNative->Invalidate(ToPlatformRect(LRegion::Bounds(region)));
 }
 
+void LWindow::DisplayNow()
+{
+    if (mNative)
+        mNative->DisplayNow();
+}
+
 void LWindow::MakeKeyIfPanel()
 {
     if (mNative && mKind == 2)

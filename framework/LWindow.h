@@ -55,6 +55,8 @@ public:
     void SetTitle(const char* utf8);
     // Marks the bounds of region (content coordinates) for repainting.
     void InvalidateRegion(const LRegionRef& region);
+    // Repaints what is marked at once ("LPane_UpdateNow" of the window's frame).
+    void DisplayNow();
     // A panel becomes the key window.
     void MakeKeyIfPanel();
     PlatformContentView* ContentView() const;

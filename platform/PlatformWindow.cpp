@@ -519,18 +519,9 @@ bool PlatformWindow::IsMain() const
 
 void PlatformWindow::SetModal(bool modal)
 {
-    if (!mImpl->mWidget)
-        return;
-    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
-    if (mImpl->mWidget->windowModality() == wanted)
-        return;
-    // Qt takes a new modality only while the window is hidden.
-    const bool shown = mImpl->mWidget->isVisible();
-    if (shown)
-        mImpl->mWidget->hide();
-    mImpl->mWidget->setWindowModality(wanted);
-    if (shown)
-        mImpl->ShowWidget(false);
+    // Qt takes a new modality only when the window is shown next.
+    if (mImpl->mWidget)
+        mImpl->mWidget->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
 }
 
 void PlatformWindow::Impl::ToFront(bool activate)
@@ -663,8 +654,11 @@ void PlatformWindow::Invalidate(const PlatformRect& rect)
 
 void PlatformWindow::DisplayNow()
 {
-    if (mImpl->mWidget && !mImpl->mDisposed)
-        QCoreApplication::sendPostedEvents(mImpl->mWidget->windowHandle(), QEvent::UpdateRequest);
+    if (!mImpl->mWidget || mImpl->mDisposed || !mImpl->mWidget->isVisible())
+        return;
+    // What Qt sends itself to paint the dirty areas of a window now.
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(mImpl->mWidget, &update);
 }
 
 QWidget* PlatformWindowAccess::Widget(PlatformWindow* window)

@@ -120,7 +120,8 @@ public:
     bool IsMinimized() const;
     bool IsKey() const;
     bool IsMain() const;
-    // A window made modal is modal for the application while it is shown.
+    // A window made modal is modal for the application while it is shown; a change takes effect
+    // when the window is shown next.
     void SetModal(bool modal);
 
     // Shows it at the front of its level (activated unless the style shows it without), or

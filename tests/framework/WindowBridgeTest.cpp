@@ -329,7 +329,7 @@ TEST_F(WindowBridgeTest, LiveResizingKeepsTheFramesMinimumAndItsSnapping)
     EXPECT_EQ(frame->mWindow->ContentRect().Width(), 300);
 }
 
-TEST_F(WindowBridgeTest, InvalidatingARegionRepaintsExactlyItsBounds)
+TEST_F(WindowBridgeTest, InvalidatingARegionRepaintsExactlyItsBoundsSoonOrAtOnce)
 {
     auto frame = ShowKey(kFixedStyle);
     frame->mPainted.clear();
@@ -337,7 +337,9 @@ TEST_F(WindowBridgeTest, InvalidatingARegionRepaintsExactlyItsBounds)
     LRegion::Union(region, LRegion::FromRect({50, 40, 60, 60}));
     frame->mColor = 0xFFE0A020;
     frame->mWindow->InvalidateRegion(region);
-    ASSERT_TRUE(ProcessUntil([&] { return !frame->mPainted.empty(); }));
+    EXPECT_TRUE(frame->mPainted.empty()) << "soon, not at once";
+    frame->mWindow->DisplayNow();
+    ASSERT_FALSE(frame->mPainted.empty()) << "at once when asked";
     ASSERT_EQ(frame->mPainted[0].size(), 1u);
     const PlatformRect painted = frame->mPainted[0][0];
     EXPECT_EQ(FromPlatformRect(painted), (CLRect{10, 10, 60, 60}));
