@@ -65,4 +65,9 @@ PlatformWindow::Impl* TransientParentFor(const PlatformWindow::Impl* window);
 // The window whose top-level widget is top, or null.
 PlatformWindow::Impl* WithWidget(const QWidget* top);
 
+// The widgets of a window (PlatformWindowWidgets.cpp): the top-level widget of its style and,
+// inside it, the content view.
+QWidget* MakeWindowWidget(PlatformWindow::Impl* window);
+QWidget* MakeContentWidget(PlatformWindow::Impl* window);
+
 }  // namespace platformwindow
