@@ -7,6 +7,7 @@
 
 #include "framework/LWindowPlacer.h"
 #include "framework/native/MWindowView.h"
+#include "platform/PlatformContentViewQt.h"
 #include "platform/PlatformImageQt.h"
 #include "platform/PlatformWindowQt.h"
 #include "tests/framework/RecordingWindowFrame.h"
@@ -81,7 +82,9 @@ protected:
     }
     static QWidget* Content(RecordingFrame& frame)
     {
-        return PlatformWindowAccess::ContentWidget(frame.mWindow->Native());
+        QWidget* content = PlatformWindowAccess::ContentWidget(frame.mWindow->Native());
+        EXPECT_EQ(PlatformContentViewAccess::Widget(frame.mWindow->ContentView()), content);
+        return content;
     }
     // A point of the content view in the coordinates of the window (below a menu bar).
     static QPoint InWindow(RecordingFrame& frame, int x, int y)
