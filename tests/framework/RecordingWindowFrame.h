@@ -69,6 +69,9 @@ public:
         return n;
     }
 
+    // The focused pane's target when a test names one, else the frame's own.
+    LHandler* GetTarget() override { return mTarget ? mTarget : LPane::GetTarget(); }
+
     LEvent HandleEvent(LEvent event) override
     {
         mEvents.push_back({event.mName ? event.mName : "", gMouse ? gMouse->Location() : CLPoint{},
@@ -97,4 +100,5 @@ public:
     // Runs first; true consumes the event.
     std::function<bool(LEvent&)> mOnEvent;
     u32 mColor = 0xFF3070C0;
+    LHandler* mTarget = nullptr;  // not owned
 };

@@ -203,6 +203,32 @@ TEST_F(WindowBridgeTest, AnUnconsumedKeyDownComesAgainAsACharacterAndAConsumedOn
     EXPECT_EQ(frame->Names(), (std::vector<std::string>{"LKeyboard_Down", "LKeyboard_Up"}));
 }
 
+TEST_F(WindowBridgeTest, TheCharacterOfAKeyWhoseTargetWentWithTheDownGoesToTheTargetThereIsNow)
+{
+    auto frame = ShowKey(kResizableStyle);
+    // The focused pane's target, which goes when it handles a key down and passes it on.
+    class Vanishing : public LHandler {
+    public:
+        explicit Vanishing(RecordingFrame* frame) : LHandler(frame), mFrame(frame) {}
+        LEvent HandleEvent(LEvent event) override
+        {
+            if (!event.Is(LKeyboard_Down))
+                return LHandler::HandleEvent(event);
+            LHandler* next = mNext;
+            mFrame->mTarget = nullptr;
+            delete this;
+            return LEvent::Forward(event, next);
+        }
+        RecordingFrame* mFrame;
+    };
+    frame->mTarget = new Vanishing(frame.get());
+    QTest::keyClick(Handle(*frame), Qt::Key_C);
+    ProcessEvents();
+    EXPECT_EQ(frame->Names(), (std::vector<std::string>{"LHandler_Destructing", "LKeyboard_Down",
+                                                        "LKeyboard_Char", "LKeyboard_Up"}));
+    EXPECT_EQ(frame->mEvents[2].mChar, 'c') << "to the frame, the target now";
+}
+
 TEST_F(WindowBridgeTest, TabAndBacktabReachTheFrameAndQtsFocusStaysPut)
 {
     auto frame = ShowKey(kResizableStyle);
