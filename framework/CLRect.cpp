@@ -1,5 +1,6 @@
 #include "framework/CLRect.h"
 
+#include "foundation/SatInt.h"
 #include "foundation/WrapInt.h"
 
 namespace {
@@ -62,6 +63,14 @@ void CLRect::Offset(i32 dx, i32 dy)
     mRight = Add(mRight, dx);
     mTop = Add(mTop, dy);
     mBottom = Add(mBottom, dy);
+}
+
+void CLRect::OffsetSaturated(i64 dx, i64 dy)
+{
+    mLeft = SatAdd(mLeft, dx);
+    mRight = SatAdd(mRight, dx);
+    mTop = SatAdd(mTop, dy);
+    mBottom = SatAdd(mBottom, dy);
 }
 
 void CLRect::Inset(i32 dx, i32 dy)

@@ -27,6 +27,9 @@ struct CLRect {
     bool IsEmpty() const { return mLeft >= mRight || mTop >= mBottom; }
     i32 Width() const;
     i32 Height() const;
+    // The same, exact: the extent of any rectangle fits 64 bits.
+    i64 Width64() const { return i64(mRight) - mLeft; }
+    i64 Height64() const { return i64(mBottom) - mTop; }
 
     // left <= x < right and top <= y < bottom.
     bool Contains(const CLPoint& point) const;
@@ -36,6 +39,8 @@ struct CLRect {
 
     // Adds dx to left and right, dy to top and bottom.
     void Offset(i32 dx, i32 dy);
+    // The same in 64 bits; an edge that would leave the i32 range stops at its end.
+    void OffsetSaturated(i64 dx, i64 dy);
     // left + dx, top + dy, right - dx, bottom - dy (negative values grow it).
     void Inset(i32 dx, i32 dy);
     // Swaps left and right when right < left, top and bottom when bottom < top.

@@ -11,6 +11,7 @@
 #include "framework/LResFiles.h"
 #include "framework/LScrap.h"
 #include "framework/LSpecialFolders.h"
+#include "framework/LWindowMgr.h"
 
 #include <new>
 
@@ -100,6 +101,9 @@ void DeleteMouse() { Delete(gMouse); }
 bool MakeKeyboard() { return Make(gKeyboard); }
 void DeleteKeyboard() { Delete(gKeyboard); }
 
+bool MakeWindowMgr() { return Make(gWindowMgr); }
+void DeleteWindowMgr() { Delete(gWindowMgr); }
+
 bool MakeSysResFile() { return OpenResource(kFrameworkResFileName, kSystemResFile, gSysResFile); }
 void DeleteSysResFile() { CloseResource(kSystemResFile, gSysResFile); }
 
@@ -150,13 +154,13 @@ struct Step {
     void (*mDelete)();
 };
 
-// The order of creation; deletion runs it backwards. The window manager takes its place after
-// LKeyboard.
+// The order of creation; deletion runs it backwards.
 constexpr Step kSteps[] = {
     {"LAppFileInfo", MakeAppFileInfo, DeleteAppFileInfo},
     {"LSpecialFolders", MakeSpecialFolders, DeleteSpecialFolders},
     {"LMouse", MakeMouse, DeleteMouse},
     {"LKeyboard", MakeKeyboard, DeleteKeyboard},
+    {"LWindowMgr", MakeWindowMgr, DeleteWindowMgr},
     {"LResFile 0", MakeSysResFile, DeleteSysResFile},
     {"LResFile 1", MakeAppResFile, DeleteAppResFile},
     {"LResChain", MakeResChain, DeleteResChain},

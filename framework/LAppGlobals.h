@@ -8,7 +8,7 @@
 //    2  gSpecialFolders  LSpecialFolders, from the bundle location of 1
 //    3  gMouse           LMouse
 //    4  gKeyboard        LKeyboard
-//    5  the window manager LWindowMgr (comes with the windows)
+//    5  gWindowMgr       LWindowMgr, the window manager
 //    6  gSysResFile      LResFile of the framework's resource file, opened as reference number
 //                        0 (kSystemResFile)
 //    7  gAppResFile      LResFile of the application's resource file (kAppResFile)

@@ -8,6 +8,7 @@
 #include "framework/LMenuKeys.h"
 #include "framework/LMouse.h"
 #include "framework/LStdCmds.h"
+#include "framework/LWindowMgr.h"
 
 LApplication* gApplication = nullptr;
 
@@ -41,6 +42,8 @@ LApplication::LApplication() : LHandler(nullptr), mMainLoop(this)
     if (gMouse)
         mMainLoop.SetMouse(gMouse);
     mMainLoop.BuildMenuBar("APP");
+    if (gWindowMgr)
+        mMainLoop.SetWindows(gWindowMgr);
 }
 
 LApplication::~LApplication()
@@ -49,6 +52,7 @@ LApplication::~LApplication()
         gAppDelegate->SetMain(nullptr);
     mMainLoop.SetDelegate(nullptr);
     mMainLoop.SetMouse(nullptr);
+    mMainLoop.SetWindows(nullptr);
 }
 
 LEvent LApplication::HandleEvent(LEvent event)

@@ -32,7 +32,8 @@ class LApplication : public LHandler {
 public:
     // Next null; the main loop is made with this application as its next handler, registers
     // with the application delegate (framework/AppDelegate.h) and takes the mouse state
-    // (gMouse) when they exist; then the menu bar "APP" is built.
+    // (gMouse) and the window manager (gWindowMgr) when they exist; then the menu bar "APP" is
+    // built.
     LApplication();
     ~LApplication() override;
 

@@ -1,28 +1,27 @@
 #include "framework/LDisplayList.h"
 
+#include "framework/PortHelpers.h"
 #include "platform/PlatformScreens.h"
 
 #include <vector>
 
 namespace {
 
-CLRect RectOf(const PlatformScreenRect& r)
+constexpr auto RectOf = FromPlatformRect;
+
+// In 64 bits: the overlap of two displays' worth of points does not fit 32.
+i64 Area(const CLRect& r)
 {
-    return {r.mLeft, r.mTop, r.mRight, r.mBottom};
+    return r.Width64() * r.Height64();
 }
 
-i32 Area(const CLRect& r)
+// Where V's edges push F, in 64 bits: first F's high edge inside V, then its low edge wins.
+i64 PushInto(i32 vLow, i32 vHigh, i32 fLow, i32 fHigh)
 {
-    return i32(u32(r.Width()) * u32(r.Height()));
-}
-
-// Where V's edges push F: dx moves F's right edge inside V, then its left edge wins.
-i32 PushInto(i32 vLow, i32 vHigh, i32 fLow, i32 fHigh)
-{
-    i32 d = vHigh < fHigh ? i32(u32(vHigh) - u32(fHigh)) : 0;
-    const i32 low = i32(u32(fLow) + u32(d));
+    i64 d = vHigh < fHigh ? i64(vHigh) - fHigh : 0;
+    const i64 low = fLow + d;
     if (vLow > low)
-        d = i32(u32(d) + (u32(vLow) - u32(low)));
+        d += vLow - low;
     return d;
 }
 
@@ -54,14 +53,14 @@ CLRect LDisplayList::DisplayBounds(u32 id) const
 u32 BestDisplayForRect(LDisplayList& displays, const CLRect& rect)
 {
     u32 best = 0;
-    i32 bestArea = 0;
+    i64 bestArea = 0;
     for (u32 i = 0;; ++i) {
         const u32 id = displays.DisplayAt(i);
         if (id == 0)
             break;
         CLRect overlap = displays.DisplayBounds(id);
         overlap.Intersect(rect);
-        const i32 area = Area(overlap);
+        const i64 area = Area(overlap);
         if (area > bestArea) {
             bestArea = area;
             best = id;
@@ -121,7 +120,7 @@ void KeepRectOnScreen(LDisplayList& displays, CLRect& contentRect, const CLRect&
         id = displays.MainDisplay();
     CLRect visible = displays.DisplayBounds(id);
     ClipToVisibleFrames(visible);
-    const i32 dx = PushInto(visible.mLeft, visible.mRight, frame.mLeft, frame.mRight);
-    const i32 dy = PushInto(visible.mTop, visible.mBottom, frame.mTop, frame.mBottom);
-    contentRect.Offset(dx, dy);
+    const i64 dx = PushInto(visible.mLeft, visible.mRight, frame.mLeft, frame.mRight);
+    const i64 dy = PushInto(visible.mTop, visible.mBottom, frame.mTop, frame.mBottom);
+    contentRect.OffsetSaturated(dx, dy);
 }

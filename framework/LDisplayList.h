@@ -41,5 +41,6 @@ CLRect VisiblePartOf(const CLRect& rect);
 // Moves a window's wanted content rectangle so that frame, the window frame it gives, lies in
 // the visible part of the best display for contentRect (the main display when it is on none):
 // a window that fits is moved fully onto it, one that does not keeps its left and top edges
-// visible. The window manager passes the frame of the window in question.
+// visible. The window manager passes the frame of the window in question. Computed in 64 bits;
+// edges that the move takes past the 32-bit range stop at its ends.
 void KeepRectOnScreen(LDisplayList& displays, CLRect& contentRect, const CLRect& frame);

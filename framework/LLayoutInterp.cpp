@@ -2,6 +2,8 @@
 
 #include "framework/LLayoutLibrary.h"
 #include "framework/LScriptNatives.h"
+#include "framework/LPane.h"
+#include "framework/LPort.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ i32 RectNative(LScriptInterp& interp)
 
 } // namespace
 
-LLayoutInterp::LLayoutInterp(LLayoutLibrary* library)
+LLayoutInterp::LLayoutInterp(LPort* context, const SSListOf<LPane>* panes, LLayoutLibrary* library)
+    : mContext(context), mPanes(panes)
 {
     AddNative("sys", NativeSys);
     AddNative("pp", NativePp);
@@ -39,7 +42,22 @@ LLayoutInterp::LLayoutInterp(LLayoutLibrary* library)
 
 const CLRect* LLayoutInterp::RectAt(i32 index) const
 {
-    return LayoutRectAt(mLayoutRect, index);
+    if (index == 0)
+        return &mLayoutRect;
+    const LPane* pane = PaneAt(index);
+    return pane ? &pane->Rect() : nullptr;
+}
+
+LPane* LLayoutInterp::PaneAt(i32 index) const
+{
+    return index >= 1 && mPanes ? mPanes->At(u32(index - 1)) : nullptr;
+}
+
+LPort& LLayoutInterp::Context() const
+{
+    // Without a measuring context the panes measure with a port that draws nowhere.
+    static LPort* idle = new LPort;
+    return mContext ? *mContext : *idle;
 }
 
 i32 LLayoutInterp::NativeSys(LScriptInterp& interp)
@@ -50,28 +68,40 @@ i32 LLayoutInterp::NativeSys(LScriptInterp& interp)
 i32 LLayoutInterp::NativePp(LScriptInterp& interp)
 {
     CLRect rect{interp.Arg(1), interp.Arg(2), interp.Arg(3), interp.Arg(4)};
-    if (interp.Arg(0) == 0)
+    const i32 index = interp.Arg(0);
+    if (index == 0)
         Layout(interp).mLayoutRect = rect;
-    // pane: otherwise the pane's rectangle setter, which ignores an unchanged rectangle.
+    else if (LPane* pane = Layout(interp).PaneAt(index))
+        pane->SetRect(rect);
     return 0;
 }
 
 i32 LLayoutInterp::NativeShown(LScriptInterp& interp)
 {
-    // pane: otherwise 1 when the pane has its shown flag.
-    return interp.Arg(0) == 0 ? 1 : 0;
+    const i32 index = interp.Arg(0);
+    if (index == 0)
+        return 1;
+    const LPane* pane = Layout(interp).PaneAt(index);
+    return pane && (pane->Flags() & LPane::kShown) ? 1 : 0;
 }
 
 i32 LLayoutInterp::NativeWp(LScriptInterp& interp)
 {
-    // pane: otherwise the pane's preferred width for the query Arg(1), with the measuring
-    // context.
-    return interp.Arg(0) == 0 ? Layout(interp).mLayoutRect.Width() : 0;
+    return PrefNative<&LPane::PrefWidth, &CLRect::Width>(interp);
 }
 
 i32 LLayoutInterp::NativeHp(LScriptInterp& interp)
 {
-    // pane: otherwise the pane's preferred height for the query or width Arg(1).
-    return interp.Arg(0) == 0 ? Layout(interp).mLayoutRect.Height() : 0;
+    return PrefNative<&LPane::PrefHeight, &CLRect::Height>(interp);
 }
 
+template <i32 (LPane::*Pref)(LPort&, i32), i32 (CLRect::*Size)() const>
+i32 LLayoutInterp::PrefNative(LScriptInterp& interp)
+{
+    LLayoutInterp& layout = Layout(interp);
+    const i32 index = interp.Arg(0);
+    if (index == 0)
+        return (layout.mLayoutRect.*Size)();
+    LPane* pane = layout.PaneAt(index);
+    return pane ? (pane->*Pref)(layout.Context(), interp.Arg(1)) : 0;
+}

@@ -12,23 +12,27 @@
 //   w(i), h(i)          width and height of pane i's rectangle or of the layout rectangle
 //   l(i), t(i), r(i), b(i)  its left, top, right and bottom
 //
-// Index i >= 1 names the i-th child pane of the frame; a missing pane reads 0 everywhere and
-// pp does nothing for it. Frames do not hand their pane list (and measuring context) in yet,
-// so every index >= 1 is a missing pane until then; the natives marked "pane" below are where
-// the panes will be read.
+// Index i >= 1 names the i-th pane of the frame's child list (1-based, in creation order); a
+// missing pane (past the list, negative, or no list at all) reads 0 everywhere and pp does
+// nothing for it. pp places a pane through LPane::SetRect, which ignores an unchanged
+// rectangle; wp and hp ask the pane with the measuring context.
 //
 // Construction registers the natives and then takes the shared declarations (LLayoutLibrary):
 // the first interpreter of the process loads them, later ones get copies.
 
+#include "foundation/SSList.h"
 #include "framework/CLRect.h"
 #include "framework/LScriptInterp.h"
 
 class LLayoutLibrary;
+class LPane;
+class LPort;
 
 class LLayoutInterp final : public LScriptInterp {
 public:
-    // library null: the library of the process.
-    explicit LLayoutInterp(LLayoutLibrary* library = nullptr);
+    // context: the measuring port for the panes' preferred sizes; panes: the frame's own child
+    // list (neither owned; both may be null). library null: the library of the process.
+    LLayoutInterp(LPort* context, const SSListOf<LPane>* panes, LLayoutLibrary* library = nullptr);
 
     const CLRect& LayoutRect() const { return mLayoutRect; }
     void SetLayoutRect(const CLRect& rect) { mLayoutRect = rect; }
@@ -36,6 +40,8 @@ public:
     // The rectangle that a script index names: the layout rectangle for 0, null for a missing
     // pane.
     const CLRect* RectAt(i32 index) const;
+    // The pane that a script index from 1 names; null for a missing one.
+    LPane* PaneAt(i32 index) const;
 
 private:
 
@@ -44,6 +50,13 @@ private:
     static i32 NativeShown(LScriptInterp& interp);
     static i32 NativeWp(LScriptInterp& interp);
     static i32 NativeHp(LScriptInterp& interp);
+    // wp and hp: the pane's preferred size for the query, or the layout rectangle's size.
+    template <i32 (LPane::*Pref)(LPort&, i32), i32 (CLRect::*Size)() const>
+    static i32 PrefNative(LScriptInterp& interp);
 
+    LPort& Context() const;
+
+    LPort* mContext;                 // not owned; may be null
+    const SSListOf<LPane>* mPanes;   // not owned; may be null
     CLRect mLayoutRect; // all 0 at construction
 };

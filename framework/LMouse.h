@@ -63,6 +63,8 @@ public:
 
     CLPoint Location() const { return mLocation; }
     u32 Modifiers() const { return mModifiers; }
+    // A modifier key went down or up without a mouse event.
+    void SetModifiers(u32 modifiers) { mModifiers = modifiers; }
     LTicks LastClick() const { return mLastClick; }
     LTicks PreviousClick() const { return mPreviousClick; }
     CLPoint LastClickPoint() const { return mLastClickPoint; }

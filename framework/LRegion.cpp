@@ -1,5 +1,7 @@
 #include "framework/LRegion.h"
 
+#include "foundation/SatInt.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -27,15 +29,8 @@ bool Covers(u32 op, bool inA, bool inB)
 
 constexpr i64 kPastEnd = i64(1) << 40; // beyond every i32
 
-i32 Clamp(i64 v)
-{
-    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : i32(v);
-}
-
-i32 SaturatingAdd(i32 a, i64 b)
-{
-    return Clamp(i64(a) + b);
-}
+constexpr auto Clamp = SatI32;
+constexpr auto SaturatingAdd = SatAdd;
 
 // The run block of a plain rectangle, as the sweep reads it.
 struct PlainRuns {

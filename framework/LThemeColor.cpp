@@ -43,10 +43,10 @@ PlatformPaletteColor PaletteColorOf(i32 kind)
     }
 }
 
-void Get(LThemeColorRef& colour, const LThemeColor::Key& key, bool forever)
+void Get(LThemeColorRef& colour, const LThemeColor::Key& key, bool lasting)
 {
     LThemeColor* found = LThemeColor::FindPooled(key);
-    colour.Assign(found ? found : LThemeColor::AddPooled(key, forever));
+    colour.Assign(found ? found : LThemeColor::AddPooled(key, lasting));
 }
 
 }  // namespace
@@ -65,13 +65,13 @@ LThemeColor* LThemeColor::FindPooled(const Key& key)
     return nullptr;
 }
 
-LThemeColor* LThemeColor::AddPooled(const Key& key, bool forever)
+LThemeColor* LThemeColor::AddPooled(const Key& key, bool lasting)
 {
     LThemeColor* colour = new (std::nothrow) LThemeColor(key);
     if (!colour)
         return nullptr;
     Pool().PushFront(colour);
-    if (forever)
+    if (lasting)
         colour->mKeepAlive.Init(colour);
     return colour;
 }

@@ -42,8 +42,8 @@ public:
     // The pooled colour equal to key (the first in pool order); null when there is none.
     static LThemeColor* FindPooled(const Key& key);
     // Puts a new colour made from key first in the pool; null when out of memory. A colour
-    // made forever holds itself, so it lives until the program ends.
-    static LThemeColor* AddPooled(const Key& key, bool forever);
+    // made to last holds itself, so it lives until the program ends.
+    static LThemeColor* AddPooled(const Key& key, bool lasting);
 
     // The colour as the platform paints it: white for null, the palette colour of a theme
     // kind 0 to 7, else the bytes / 255 with the alpha.

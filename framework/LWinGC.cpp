@@ -1,5 +1,6 @@
 #include "framework/LWinGC.h"
 
+#include "framework/PortHelpers.h"
 #include "platform/PlatformContentView.h"
 #include "platform/PlatformPainter.h"
 
@@ -35,7 +36,7 @@ LWinGC::LWinGC(PlatformContentView* window, Form form) : mWindow(window)
         if (mMeasuring)
             mContext = mMeasuring->Lock();
         const PlatformRect b = window->Bounds();
-        mClip = LRegion::FromRect({b.mLeft, b.mTop, b.mRight, b.mBottom});
+        mClip = LRegion::FromRect(FromPlatformRect(b));
     } else {
         mContext = window->CurrentPainter();
         if (!mContext)
@@ -43,7 +44,7 @@ LWinGC::LWinGC(PlatformContentView* window, Form form) : mWindow(window)
         mHasContext = 1;
         mDrawing = 1;
         for (const PlatformRect& r : window->UpdateRects())
-            LRegion::Union(mClip, LRegion::FromRect({r.mLeft, r.mTop, r.mRight, r.mBottom}));
+            LRegion::Union(mClip, LRegion::FromRect(FromPlatformRect(r)));
     }
     mDirty |= kPortClipDirty;
 }

@@ -23,6 +23,11 @@ PlatformRect ToPlatformRect(const CLRect& rect)
     return {rect.mLeft, rect.mTop, rect.mRight, rect.mBottom};
 }
 
+CLRect FromPlatformRect(const PlatformRect& rect)
+{
+    return {rect.mLeft, rect.mTop, rect.mRight, rect.mBottom};
+}
+
 bool RegionToPlatformRects(const LRegionRef& region, LArrayOf<PlatformRect>& rects)
 {
     rects.SetCount(0);

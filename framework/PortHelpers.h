@@ -19,6 +19,7 @@ constexpr u32 kBlendMultiply = 2;
 constexpr u32 kBlendScreen = 3;
 
 PlatformRect ToPlatformRect(const CLRect& rect);
+CLRect FromPlatformRect(const PlatformRect& rect);
 // The region's rectangles, band by band, replacing the array's contents; false when the
 // array could not grow.
 bool RegionToPlatformRects(const LRegionRef& region, LArrayOf<PlatformRect>& rects);

@@ -52,6 +52,11 @@ PlatformContentView* PlatformContentViewAccess::Make(QWidget* widget)
     }
 }
 
+QWidget* PlatformContentViewAccess::Widget(const PlatformContentView* view)
+{
+    return view ? view->mImpl->mWidget.data() : nullptr;
+}
+
 PlatformPaintScope::PlatformPaintScope(PlatformContentView& view, QPaintEvent* event)
     : mView(view)
 {

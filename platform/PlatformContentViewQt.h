@@ -13,6 +13,8 @@ struct PlatformContentViewAccess {
     // A view of widget (not owned; the view follows it and notices when it goes); null when
     // out of memory. The caller owns the view.
     static PlatformContentView* Make(QWidget* widget);
+    // The widget of a view (where native controls go as children); null once it has gone.
+    static QWidget* Widget(const PlatformContentView* view);
 };
 
 // Opened first thing in the widget's paint event and kept until the event's drawing is done:

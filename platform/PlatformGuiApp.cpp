@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <new>
 
 #include <signal.h>
@@ -100,6 +101,13 @@ PlatformGuiApp::PlatformGuiApp(int& argc, char** argv) : mApp(nullptr)
 {
     if (QCoreApplication::instance())
         return;
+    // Placing windows and stacking one behind another are exact on X11 only, so where X11 is
+    // there too (XWayland) it is preferred unless the user chose a platform. Only for this
+    // process: its children see the environment as it was.
+    const char* display = std::getenv("DISPLAY");
+    const bool preferX11 = !std::getenv("QT_QPA_PLATFORM") && display && *display;
+    if (preferX11)
+        setenv("QT_QPA_PLATFORM", "xcb", 0);
     try {
         mApp = new App(argc, argv);
         // Qt has taken its own options out of argv by now.
@@ -108,8 +116,11 @@ PlatformGuiApp::PlatformGuiApp(int& argc, char** argv) : mApp(nullptr)
     } catch (...) {
         delete mApp;
         mApp = nullptr;
-        return;
     }
+    if (preferX11)
+        unsetenv("QT_QPA_PLATFORM");
+    if (!mApp)
+        return;
     std::setlocale(LC_NUMERIC, "C");
     try {
         QCoreApplication::setApplicationName(QStringLiteral("TavrixSet"));

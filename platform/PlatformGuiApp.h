@@ -9,8 +9,11 @@
 // the application's name "TavrixSet" and the project's version (which
 // platform/PlatformBundleVersion.h reads back), sets the numeric locale back to "C" (Qt takes
 // the C library locale from the environment, and numbers in files must not follow it), and
-// makes the main run loop (platform/PlatformRunLoop.h) on this thread. Closing the last window
-// never ends the event loop: the framework decides when the program quits.
+// makes the main run loop (platform/PlatformRunLoop.h) on this thread. Where an X display is
+// there (also under Wayland, through XWayland) Qt's xcb platform is used, unless the user chose
+// one with QT_QPA_PLATFORM or -platform: windows are placed and stacked exactly only on X11.
+// Closing the last window never ends the event loop: the framework decides when the program
+// quits.
 //
 // SIGINT and SIGTERM are caught while the object lives, unless they were ignored when it was
 // made (shells start background jobs so). Their handler only writes one byte to a pipe; the

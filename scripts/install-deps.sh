@@ -15,6 +15,8 @@ packages=(
   # objcopy builds the firmware images of the device tests.
   binutils
   xvfb xauth xclip
+  # Windows: stacking behind another window on X11 (xcb); a small window manager for the Xvfb test.
+  libxcb1-dev openbox
   # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
   fonts-dejavu-core libpixman-1-dev
 )

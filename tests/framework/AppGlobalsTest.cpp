@@ -11,6 +11,7 @@
 #include "framework/LAppFileInfo.h"
 #include "framework/LApplication.h"
 #include "framework/LKeyboard.h"
+#include "framework/LWindowMgr.h"
 #include "framework/LMouse.h"
 #include "framework/LResChain.h"
 #include "framework/LResFiles.h"
@@ -40,9 +41,9 @@ bool gAppMade = false;
 int GlobalsSet()
 {
     const bool set[] = {gAppFileInfo != nullptr, gSpecialFolders != nullptr, gMouse != nullptr,
-                        gKeyboard != nullptr,    gSysResFile != nullptr,     gAppResFile != nullptr,
-                        gResChain != nullptr,    gTimerWakeHook != nullptr,  gScrap != nullptr,
-                        gMidiClient != 0,        gApplication != nullptr};
+                        gKeyboard != nullptr,    gWindowMgr != nullptr,      gSysResFile != nullptr,
+                        gAppResFile != nullptr,  gResChain != nullptr,       gTimerWakeHook != nullptr,
+                        gScrap != nullptr,       gMidiClient != 0,           gApplication != nullptr};
     int n = 0;
     while (n < int(std::size(set)) && set[n])
         ++n;
@@ -126,10 +127,10 @@ TEST_F(AppGlobalsTest, SingletonsAreMadeInOrderAndDeletedInReverse)
     ASSERT_TRUE(InitAppGlobals(kHooks, message)) << message.CStr();
     EXPECT_TRUE(message.IsEmpty());
     const std::vector<std::string> made = {
-        "+LAppFileInfo 1", "+LSpecialFolders 2", "+LMouse 3",  "+LKeyboard 4",
-        "+LResFile 0 5",   "+LResFile 1 6",      "+LResChain 7", "+LTimerWakeHook 8",
-        "+LScrap 9",       "midi() 9",           "+CMidiClient 10", "app() 10",
-        "+LApplication 11",
+        "+LAppFileInfo 1", "+LSpecialFolders 2", "+LMouse 3",       "+LKeyboard 4",
+        "+LWindowMgr 5",   "+LResFile 0 6",      "+LResFile 1 7",   "+LResChain 8",
+        "+LTimerWakeHook 9", "+LScrap 10",       "midi() 10",       "+CMidiClient 11", "app() 11",
+        "+LApplication 12",
     };
     EXPECT_EQ(gLog, made);
     EXPECT_TRUE(static_cast<RecordedApp*>(gApplication)->mRegistered);
@@ -143,10 +144,10 @@ TEST_F(AppGlobalsTest, SingletonsAreMadeInOrderAndDeletedInReverse)
     gLog.clear();
     TermAppGlobals();
     const std::vector<std::string> deleted = {
-        "-LApplication 11", "~app() 11",        "-CMidiClient 10", "~midi() 9",
-        "-LScrap 9",        "-LTimerWakeHook 8", "-LResChain 7",  "-LResFile 1 6",
-        "-LResFile 0 5",
-        "-LKeyboard 4",     "-LMouse 3",       "-LSpecialFolders 2", "-LAppFileInfo 1",
+        "-LApplication 12", "~app() 12",       "-CMidiClient 11", "~midi() 10",
+        "-LScrap 10",       "-LTimerWakeHook 9", "-LResChain 8",  "-LResFile 1 7",
+        "-LResFile 0 6",    "-LWindowMgr 5",    "-LKeyboard 4",    "-LMouse 3",
+        "-LSpecialFolders 2", "-LAppFileInfo 1",
     };
     EXPECT_EQ(gLog, deleted);
     EXPECT_EQ(GlobalsSet(), 0);
@@ -168,15 +169,15 @@ TEST_F(AppGlobalsTest, AMissingOrDamagedResourceFileStopsStartUpAndUndoesIt)
         {"both missing", false, nullptr,
          "TavrixSet cannot start: its resource file tavrixset-framework.tvres is missing "
          "(looked for @/tavrixset-framework.tvres).",
-         4},
+         5},
         {"the application's missing", true, nullptr,
          "TavrixSet cannot start: its resource file tavrixset.tvres is missing (looked for "
          "@/tavrixset.tvres).",
-         5},
+         6},
         {"the application's damaged", true, "TVXR but not really",
          "TavrixSet cannot start: its resource file tavrixset.tvres is damaged "
          "(@/tavrixset.tvres).",
-         5},
+         6},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -221,7 +222,7 @@ TEST_F(AppGlobalsTest, AStartWhileRunningIsRefusedAndChangesNothing)
     EXPECT_FALSE(InitAppGlobals(kHooks, message));
     EXPECT_FALSE(message.IsEmpty());
     EXPECT_EQ(gApplication, app);
-    EXPECT_EQ(GlobalsSet(), 11);
+    EXPECT_EQ(GlobalsSet(), 12);
 }
 
 TEST_F(AppGlobalsTest, TheApplicationFileIsTheExecutableAndItsFolderTheBundle)

@@ -89,13 +89,14 @@ TEST(AppMainTest, CommandLineFilesReachTheMainLoopBetweenStartUpAndShutDown)
     EXPECT_FALSE(gTimedOut);
     EXPECT_EQ(result, 0);
     const std::vector<std::string> expected = {
-        "+LAppFileInfo", "+LSpecialFolders", "+LMouse", "+LKeyboard", "+LResFile 0",
-        "+LResFile 1", "+LResChain", "+LTimerWakeHook", "+LScrap", "+CMidiClient",
+        "+LAppFileInfo", "+LSpecialFolders", "+LMouse", "+LKeyboard", "+LWindowMgr",
+        "+LResFile 0", "+LResFile 1", "+LResChain", "+LTimerWakeHook", "+LScrap", "+CMidiClient",
         "+LApplication",
         "open file:///Root/tmp/one.txs",
         std::string("open ") + PosixPathToVolumeUrl("rel dir/two.txs").CStr(),
         "-LApplication", "-CMidiClient", "-LScrap", "-LTimerWakeHook", "-LResChain", "-LResFile 1",
-        "-LResFile 0", "-LKeyboard", "-LMouse", "-LSpecialFolders", "-LAppFileInfo",
+        "-LResFile 0", "-LWindowMgr", "-LKeyboard", "-LMouse", "-LSpecialFolders",
+        "-LAppFileInfo",
     };
     EXPECT_EQ(gLog, expected);
     EXPECT_EQ(gApplication, nullptr);

@@ -54,7 +54,7 @@ TEST_F(LLayoutEngineTest, TheLayoutNativesAnswerAsTheInterpretersDo)
     LLayoutLibrary library(&mSource);
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        LLayoutInterp interp(&library);
+        LLayoutInterp interp(nullptr, nullptr, &library);
         i32 expected = interp.RunScript(LStr(text));
         LLayoutEngine engine;
         ASSERT_EQ(engine.CompileText(text, u32(strlen(text))), LScriptEngine::kErrNone);

@@ -1,10 +1,12 @@
-// The layout interpreter without panes: the layout rectangle natives, the scripts of one pass
-// sharing their variables, and the shared library loaded once and copied into every
-// interpreter.
+// The layout interpreter: the layout rectangle natives, the natives that read and place the
+// panes of a frame's list, the scripts of one pass sharing their variables, and the shared
+// library loaded once and copied into every interpreter.
 
 #include "framework/LLayoutInterp.h"
 #include "framework/LLayoutLibrary.h"
 
+#include "framework/LPane.h"
+#include "framework/LPort.h"
 #include "framework/LResFile.h"
 #include "tests/framework/ResTestFiles.h"
 
@@ -51,7 +53,7 @@ TEST_F(LLayoutInterpTest, TheLayoutRectangleNatives)
 {
     OpenLibraryFile("");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp interp(&library);
+    LLayoutInterp interp(nullptr, nullptr, &library);
     struct Case {
         const char* mScript;
         i32 mValue;
@@ -67,7 +69,7 @@ TEST_F(LLayoutInterpTest, TheLayoutRectangleNatives)
         {"w(0) * 1000 + h(0)", 200100},
         {"l(0) + t(0) * 1000", 40040},
         {"r(0) * 1000 + b(0)", 240140},
-        // Panes are not handed in: every index >= 1 is a missing pane.
+        // No panes handed in: every index >= 1 is a missing pane.
         {"w(9) + h(1) + l(1) + t(1) + r(1) + b(1)", 0},
         {"shown(1) + wp(1) + hp(1, 100)", 0},
         {"pp(9, 0, 0, 10, 10)", 0},
@@ -82,11 +84,66 @@ TEST_F(LLayoutInterpTest, TheLayoutRectangleNatives)
     EXPECT_EQ(RunText(interp, "w(0) + h(0)"), 520);
 }
 
+// A pane whose preferred size tells the size code and the context it was asked with.
+class MeasuredPane final : public LPane {
+public:
+    MeasuredPane() : LPane(nullptr, nullptr) {}
+    i32 PrefWidth(LPort& context, i32 code) override
+    {
+        mContext = &context;
+        return 1000 + code;
+    }
+    i32 PrefHeight(LPort& context, i32 code) override
+    {
+        mContext = &context;
+        return 2000 + code;
+    }
+    LPort* mContext = nullptr;
+};
+
+TEST_F(LLayoutInterpTest, PaneNativesReadAndPlaceThePanesOfTheList)
+{
+    OpenLibraryFile("");
+    LLayoutLibrary library(&mSource);
+    MeasuredPane first;
+    MeasuredPane second;
+    MeasuredPane third;
+    SSListOf<LPane> panes;
+    panes.PushBack(&first);
+    panes.PushBack(&second);
+    panes.PushBack(&third);
+    first.SetRect({1, 2, 11, 22});
+    third.SetState(LPane::kOpHide);
+    LPort measuring;
+    LLayoutInterp interp(&measuring, &panes, &library);
+    struct Case {
+        const char* mScript;
+        i32 mValue;
+    };
+    const Case cases[] = {
+        {"w(1) * 1000 + h(1)", 10020},
+        {"l(1) + t(1) * 10 + r(1) * 100 + b(1) * 10000", 221121},
+        {"shown(1) * 100 + shown(2) * 10 + shown(3)", 110},
+        {"shown(4) + shown(-1)", 0},
+        {"wp(2, -13)", 987},
+        {"hp(2, 120)", 2120},
+        {"wp(2)", 1000},  // a missing size code is 0
+        {"pp(2, 5, 6, 25, 36)", 0},
+        {"w(2) * 100 + h(2)", 2030},
+        {"pp(4, 0, 0, 10, 10) + pp(-2, 0, 0, 10, 10) + w(4) + wp(4, 1)", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunText(interp, c.mScript), c.mValue) << c.mScript;
+    EXPECT_EQ(second.Rect(), (CLRect{5, 6, 25, 36}));
+    EXPECT_EQ(second.mContext, &measuring);
+    EXPECT_EQ(interp.LayoutRect(), CLRect{}) << "placing panes leaves the layout rectangle alone";
+}
+
 TEST_F(LLayoutInterpTest, TheScriptsOfOnePassShareTheirVariables)
 {
     OpenLibraryFile("");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp interp(&library);
+    LLayoutInterp interp(nullptr, nullptr, &library);
     RunText(interp, "okbtn = 1\ncw #%0 * 10#\n");
     interp.SetVar("msgchars", 20);
     RunText(interp, "pp(0, 0, 0, cw(msgchars), okbtn + 10)\n");
@@ -99,14 +156,14 @@ TEST_F(LLayoutInterpTest, TheLibraryRunsOnceAndIsCopiedIntoEveryInterpreter)
     LLayoutLibrary library(&mSource);
     EXPECT_FALSE(library.IsLoaded());
     {
-        LLayoutInterp first(&library);
+        LLayoutInterp first(nullptr, nullptr, &library);
         EXPECT_TRUE(library.IsLoaded());
         EXPECT_EQ(RunText(first, "Pad(4)"), 20);
         RunText(first, "kStdSpc = 1");
     }
     EXPECT_EQ(mSource.mRequests, 1u);
     {
-        LLayoutInterp second(&library);
+        LLayoutInterp second(nullptr, nullptr, &library);
         EXPECT_EQ(RunText(second, "first + kGrpSpc"), 20);
         // A top-level assignment hides the library's variable for this pass only, and so does
         // a definition.
@@ -114,7 +171,7 @@ TEST_F(LLayoutInterpTest, TheLibraryRunsOnceAndIsCopiedIntoEveryInterpreter)
         RunText(second, "Pad #0#\nmine = 1");
         EXPECT_EQ(RunText(second, "Pad(5)"), 0);
     }
-    LLayoutInterp third(&library);
+    LLayoutInterp third(nullptr, nullptr, &library);
     EXPECT_EQ(RunText(third, "Pad(4) + mine"), 20);
     EXPECT_EQ(mSource.mRequests, 1u);
 
@@ -131,10 +188,10 @@ TEST_F(LLayoutInterpTest, AMissingLibraryIsEmptyAndNotLookedForAgain)
               kResFileOk);
     LLayoutLibrary library(&mSource);
     {
-        LLayoutInterp first(&library);
+        LLayoutInterp first(nullptr, nullptr, &library);
         EXPECT_EQ(RunText(first, "CalcTextW(1, 20) + kStdSpc"), 0);
     }
-    LLayoutInterp second(&library);
+    LLayoutInterp second(nullptr, nullptr, &library);
     EXPECT_TRUE(library.IsLoaded());
     EXPECT_EQ(mSource.mRequests, 1u);
     EXPECT_EQ(library.Variables().Front(), nullptr);
@@ -144,8 +201,8 @@ TEST_F(LLayoutInterpTest, ALibraryThatLoopsIsCutOffAndKeepsWhatItDefined)
 {
     OpenLibraryFile("kStdSpc = 8\nloop #%i(i = 0)#\nloop(1, 2)\nkGrpSpc = 12");
     LLayoutLibrary library(&mSource);
-    LLayoutInterp first(&library);
-    LLayoutInterp second(&library);
+    LLayoutInterp first(nullptr, nullptr, &library);
+    LLayoutInterp second(nullptr, nullptr, &library);
     EXPECT_EQ(RunText(second, "kStdSpc * 100 + kGrpSpc"), 800);
 }
 

@@ -197,7 +197,7 @@ protected:
     // Lays the message box out over the panes; the window's size.
     CLRect LayOutMessageBox(i32 nowrap)
     {
-        LLayoutInterp interp(&mLibrary);
+        LLayoutInterp interp(nullptr, nullptr, &mLibrary);
         AddFakePanes(interp);
         interp.RunScript(LStr(kMessageBoxPanes));
         interp.SetVar("nowrap", nowrap);
@@ -227,7 +227,7 @@ protected:
 
 TEST_F(StdLayoutTest, EveryNameTheLayoutsCallIsDefined)
 {
-    LLayoutInterp interp(&mLibrary);
+    LLayoutInterp interp(nullptr, nullptr, &mLibrary);
     for (const char* name : {"kStdSpc", "kGrpSpc"})
         EXPECT_GT(interp.GetVar(name), 0) << name;
     for (const char* name : {"CalcTextBoxW", "CalcTextW", "CalcStdIconR", "CalcTwoButtonW",
@@ -244,7 +244,7 @@ TEST_F(StdLayoutTest, EveryNameTheLayoutsCallIsDefined)
 // variables with the same values.
 TEST_F(StdLayoutTest, TheCompiledLibraryHasTheSameDeclarations)
 {
-    LLayoutInterp interp(&mLibrary);
+    LLayoutInterp interp(nullptr, nullptr, &mLibrary);
     LLayoutEngine engine(&mSource);
     ASSERT_EQ(engine.LoadScripts(LStr(), LStr(), LStr()), LScriptEngine::kErrNone);
     for (const LScriptValueStr* f = mLibrary.TextFunctions().Front(); f;
@@ -289,7 +289,7 @@ TEST_F(StdLayoutTest, TheMessageBoxIsLaidOutWithinItsMargins)
         EXPECT_EQ(LayOutMessageBoxCompiled(c.mNowrap), window);
         for (size_t i = 0; i < gPanes.size(); ++i)
             EXPECT_EQ(gPanes[i].mRect, placed[i].mRect) << gPanes[i].mName;
-        const i32 spc = LLayoutInterp(&mLibrary).GetVar("kStdSpc");
+        const i32 spc = LLayoutInterp(nullptr, nullptr, &mLibrary).GetVar("kStdSpc");
         EXPECT_EQ(window.mLeft, 40);
         EXPECT_EQ(window.mTop, 40);
         CLRect inside{spc, spc, window.Width() - spc, window.Height() - spc};

@@ -21,7 +21,7 @@ struct PassValues {
 PassValues RunPass(const LStr& text)
 {
     LLayoutLibrary library; // no resource chain: an empty library
-    LLayoutInterp interp(&library);
+    LLayoutInterp interp(nullptr, nullptr, &library);
     PassValues out{};
     for (i32& value : out.mValues) {
         value = interp.RunScript(text);
