@@ -161,6 +161,17 @@ LStr FormatFloat(u32 decimals, f64 value)
     return LStr(buffer, length);
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 i32 StrToInt(const char* text)
 {
     if (!text)
