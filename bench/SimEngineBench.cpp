@@ -61,7 +61,11 @@ constexpr u32 kRate = 44100;
 constexpr u32 kBlockFrames = 512;
 constexpr double kPeriodMs = 1000.0 * kBlockFrames / kRate;
 
-using NoteEvent = SimNoteEvent;
+using testset::BuildChainSet;
+using testset::BuildPeersChain;
+using testset::ChainCount;
+using testset::SimChordPattern;
+using NoteEvent = testset::SimNoteEvent;
 
 // The block times of one run, in seconds.
 struct BlockTimes {
@@ -639,16 +643,15 @@ int main(int argc, char** argv)
         if (only && std::strcmp(only, m.mKey))
             continue;
         for (u32 graphs = 1; graphs <= 2; graphs++) {
-            CRecordRoot holder(NewRecord(FindRecordClass(kFamilyYTVX, kKindTVXS)));
-            SimSetBuilder builder(holder.Root());
+            testset::TestSet set;
             if (m.mParts == 0)
-                BuildPeersChain(builder, graphs);
+                BuildPeersChain(set, graphs);
             else
-                BuildChainSet(builder, m.mParts, graphs);
+                BuildChainSet(set, m.mParts, graphs);
             const std::vector<NoteEvent> events = SimChordPattern(graphs * 4, seconds);
             std::vector<i32> engineSamples, bareSamples;
-            Comparison c{m.mName, graphs * 4, RunEngine(holder.Root(), events, seconds, &engineSamples),
-                         RunBare(holder.Root(), m.mParts, graphs, events, seconds, bareSamples), 0};
+            Comparison c{m.mName, graphs * 4, RunEngine(set.Set(), events, seconds, &engineSamples),
+                         RunBare(set.Set(), m.mParts, graphs, events, seconds, bareSamples), 0};
             c.mDiffering = CountDiffering(engineSamples, bareSamples);
             PrintFigures(m.mName, c.mVoices, "engine", c.mEngine.mFigures);
             PrintFigures(m.mName, c.mVoices, "bare", c.mBare);

@@ -366,6 +366,12 @@ void CTftpSession::SendError(const NetAddr& to, u32 code)
     Send(to, packet, sizeof packet);
 }
 
+void CTftpSession::EndWithError(CTftpTransfer* t, u32 code)
+{
+    SendError(t->mPeer, code);
+    t->End(kTftpResultError, code);
+}
+
 bool CTftpSession::Notify(u32 code, CTftpTransfer* t, u32 length)
 {
     const u32 generation = mGeneration;
@@ -399,8 +405,7 @@ bool CTftpSession::Offer(CTftpTransfer* t, u32 length)
     if (!Notify(kTftpNewTransfer, t, length))
         return false;
     if (t->mState == CTftpTransfer::kWaitingForOwner) {
-        SendError(t->mPeer, t->mRefusal);
-        t->End(kTftpResultError, t->mRefusal);
+        EndWithError(t, t->mRefusal);
         return false;
     }
     return t->mState == CTftpTransfer::kTransferring;
@@ -534,20 +539,19 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
         return;
     }
     const u32 block = Get16(p + 2);
+    if (!OpensTransfer(opcode, block))
+        return;
+    CTftpTransfer* t = NewTransfer(from);
+    if (!t)
+        return;
+    mLastPacket = GetTicks();
     switch (opcode) {
     case kOpData: {
-        if (mWrite || block != 1)
-            return;
-        CTftpTransfer* t = NewTransfer(from);
-        if (!t)
-            return;
-        mLastPacket = GetTicks();
         t->mState = CTftpTransfer::kWaitingForOwner;
         t->mOpenedByData = true;
         const u32 dataLength = n - 4;
         if (dataLength > t->mBlockSize) {
-            SendError(from, kTftpErrIllegal);
-            t->End(kTftpResultError, kTftpErrIllegal);
+            EndWithError(t, kTftpErrIllegal);
             return;
         }
         std::memcpy(mFirstBlock, p + 4, dataLength);
@@ -555,41 +559,36 @@ void CTftpSession::HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* 
             WriteBlock(t, 1, mFirstBlock, dataLength);
         return;
     }
-    case kOpAck: {
-        if (!mWrite || block != 0)
-            return;
-        CTftpTransfer* t = NewTransfer(from);
-        if (!t)
-            return;
-        mLastPacket = GetTicks();
+    case kOpAck:
         t->mState = CTftpTransfer::kWaitingForOwner;
         Offer(t, 0);
         return;
-    }
-    case kOpError: {
-        CTftpTransfer* t = NewTransfer(from);
-        if (!t)
-            return;
-        mLastPacket = GetTicks();
+    case kOpError:
         t->End(kTftpResultError, block);
         return;
-    }
-    case kOpOack: {
-        CTftpTransfer* t = NewTransfer(from);
-        if (!t)
-            return;
-        mLastPacket = GetTicks();
+    case kOpOack:
         if (!AcceptOptions(t, p, n)) {
-            SendError(from, kTftpErrOptions);
-            t->End(kTftpResultError, kTftpErrOptions);
+            EndWithError(t, kTftpErrOptions);
             return;
         }
         t->mState = CTftpTransfer::kWaitingForOwner;
         Offer(t, 0);
         return;
     }
+}
+
+bool CTftpSession::OpensTransfer(u32 opcode, u32 block) const
+{
+    switch (opcode) {
+    case kOpData:
+        return !mWrite && block == 1;
+    case kOpAck:
+        return mWrite && block == 0;
+    case kOpError:
+    case kOpOack:
+        return true;
     default:
-        return;
+        return false;
     }
 }
 
@@ -633,8 +632,7 @@ void CTftpSession::HandleData(CTftpTransfer* t, const u8* p, u32 n)
     if (block == (t->mNextBlock & 0xFFFF)) {
         mLastPacket = GetTicks();
         if (dataLength > t->mBlockSize) {
-            SendError(t->mPeer, kTftpErrIllegal);
-            t->End(kTftpResultError, kTftpErrIllegal);
+            EndWithError(t, kTftpErrIllegal);
             return;
         }
         WriteBlock(t, block, p + 4, dataLength);
@@ -654,8 +652,7 @@ void CTftpSession::WriteBlock(CTftpTransfer* t, u32 block, const u8* data, u32 l
     if (last && !stream->HasError())
         stream->Flush();  // a buffered or growable target ends at the data
     if (stream->HasError()) {
-        SendError(t->mPeer, kTftpErrDiskFull);
-        t->End(kTftpResultError, kTftpErrDiskFull);
+        EndWithError(t, kTftpErrDiskFull);
         return;
     }
     t->mOffset += length;
@@ -704,8 +701,7 @@ void CTftpSession::SendDataWindow(CTftpTransfer* t)
             got += count;
         }
         if (stream->HasError()) {
-            SendError(t->mPeer, kTftpErrUndefined);
-            t->End(kTftpResultError, kTftpErrUndefined);
+            EndWithError(t, kTftpErrUndefined);
             return;
         }
         Put16(packet, kOpData);

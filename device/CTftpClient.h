@@ -230,6 +230,8 @@ private:
     bool Send(const NetAddr& to, const u8* packet, u32 length);
     void SendAck(CTftpTransfer* t, u32 block);
     void SendError(const NetAddr& to, u32 code);
+    // Sends the transfer's peer an error and ends the transfer with it.
+    void EndWithError(CTftpTransfer* t, u32 code);
     // Calls the owner; false when the owner closed the session meanwhile.
     bool Notify(u32 code, CTftpTransfer* t, u32 length);
 
@@ -239,6 +241,9 @@ private:
     // True when it was begun (and the session is still open).
     bool Offer(CTftpTransfer* t, u32 length);
     void HandleFirstPacket(const NetAddr& from, u32 opcode, const u8* p, u32 n);
+    // Whether the peer's first packet opens a transfer: DATA 1 of a read, ACK 0 of a write
+    // (the peer took no options), an OACK or an ERROR.
+    bool OpensTransfer(u32 opcode, u32 block) const;
     bool AcceptOptions(CTftpTransfer* t, const u8* p, u32 n);
     void HandleData(CTftpTransfer* t, const u8* p, u32 n);
     void HandleAck(CTftpTransfer* t, u32 block);

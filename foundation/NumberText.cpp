@@ -30,6 +30,18 @@ char Lower(char c)
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+// Skips the leading blanks and one optional sign, as strtol and strtod do; negative tells
+// whether the sign was "-".
+const char* SkipBlanksAndSign(const char* p, bool& negative)
+{
+    while (IsBlank(*p))
+        ++p;
+    negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    return p;
+}
+
 // "%.*f" of value into buffer (kFixedBufferSize bytes) with min(decimals, kExactDecimals)
 // decimals; returns the length.
 u32 PrintFixed(char* buffer, f64 value, u32 decimals)
@@ -149,16 +161,23 @@ LStr FormatFloat(u32 decimals, f64 value)
     return LStr(buffer, length);
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 i32 StrToInt(const char* text)
 {
     if (!text)
         return 0;
-    const char* p = text;
-    while (IsBlank(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
+    bool negative = false;
+    const char* p = SkipBlanksAndSign(text, negative);
     // strtol's long is 64 bits: it saturates there, and the result is then cut to 32 bits.
     const u64 limit = negative ? u64(1) << 63 : (u64(1) << 63) - 1;
     u64 magnitude = 0;
@@ -174,12 +193,8 @@ f64 StrToDouble(const char* text)
 {
     if (!text)
         return 0;
-    const char* p = text;
-    while (IsBlank(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
+    bool negative = false;
+    const char* p = SkipBlanksAndSign(text, negative);
     const char* end = p + std::strlen(p);
     bool hex = p[0] == '0' && Lower(p[1]) == 'x';
     const char* number = hex ? p + 2 : p;

@@ -22,6 +22,9 @@ LStr FormatFixed(u32 decimals, f64 value);
 // "-0" left by that becomes "0". With 0 decimals a minus zero stays "-0".
 LStr FormatFloat(u32 decimals, f64 value);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
+
 // strtol base 10 of the C locale, truncated to 32 bits: leading blanks, one optional sign,
 // the decimal digits that follow (a 64-bit overflow saturates before the cut); 0 for null or
 // when no digit follows.

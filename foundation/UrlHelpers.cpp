@@ -2,6 +2,7 @@
 
 #include "foundation/LStrBuilder.h"
 #include "foundation/LURLParts.h"
+#include "foundation/NumberText.h"
 #include "foundation/StrHelpers.h"
 
 #include <charconv>
@@ -21,17 +22,6 @@ bool IsKeptByte(u8 c)
     default:
         return false;
     }
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 LStr FromSink(const LStrBuilder& b)
@@ -109,8 +99,8 @@ char PercentDecodeChar(const char*& cursor)
     if (!p || *p == 0)
         return 0;
     if (p[0] == '%') {
-        int high = HexValue(p[1]);
-        int low = high < 0 ? -1 : HexValue(p[2]);
+        int high = HexDigitValue(p[1]);
+        int low = high < 0 ? -1 : HexDigitValue(p[2]);
         if (low >= 0) {
             cursor = p + 3;
             return char(high * 16 + low);

@@ -40,13 +40,7 @@ const char* ApiLabel(PlatformMidiApi api)
 
 bool IsCompiled(PlatformMidiApi api)
 {
-    std::vector<RtMidi::Api> apis;
-    try {
-        RtMidi::getCompiledApi(apis);
-    } catch (...) {
-        return false;
-    }
-    return std::find(apis.begin(), apis.end(), ToRtApi(api)) != apis.end();
+    return PlatformRtIsCompiled<RtMidi>(ToRtApi(api));
 }
 
 // An RtMidiIn on the MIDI system api that reports through OnRtMidiError and passes every kind

@@ -9,7 +9,9 @@
 // The callbacks have no context pointer, so each report goes to a slot of the thread that met
 // it: the caller clears its slot before a call and reads it afterwards.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 struct PlatformRtErrorSlot {
     bool mFailed = false;  // an error was reported
@@ -24,3 +26,16 @@ void PlatformRtClearError();
 void PlatformRtNoteError(bool warning, const std::string& text);
 // The text of a caught exception; "unknown error" when it has none.
 std::string PlatformRtExceptionText(const char* what);
+
+// Whether Rt (RtAudio or RtMidi) was built with api; false when the library throws.
+template <class Rt>
+bool PlatformRtIsCompiled(typename Rt::Api api)
+{
+    std::vector<typename Rt::Api> apis;
+    try {
+        Rt::getCompiledApi(apis);
+    } catch (...) {
+        return false;
+    }
+    return std::find(apis.begin(), apis.end(), api) != apis.end();
+}

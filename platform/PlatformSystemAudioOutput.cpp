@@ -56,13 +56,7 @@ const char* ApiLabel(PlatformAudioApi api)
 
 bool IsCompiled(PlatformAudioApi api)
 {
-    std::vector<RtAudio::Api> apis;
-    try {
-        RtAudio::getCompiledApi(apis);
-    } catch (...) {
-        return false;
-    }
-    return std::find(apis.begin(), apis.end(), ToRtApi(api)) != apis.end();
+    return PlatformRtIsCompiled<RtAudio>(ToRtApi(api));
 }
 
 // The sound systems to look at for api, in order.

@@ -26,7 +26,7 @@ bool CDspInPortArray::SetCount(u32 n)
     return true;
 }
 
-CDspAdd::CDspAdd(CSimGraph* owner, u32 partId) : CDspModule(owner, partId)
+CDspAdd::CDspAdd(CSimGraph* owner, u32 partId) : CDspInListModule(owner, partId)
 {
     mInputs.SetCount(2);
 }
@@ -94,7 +94,7 @@ void CDspBal::Process()
     mOut[0].mVector = (mIn[1].Value() - x) * mIn[2].Value() + x;
 }
 
-CDspMix::CDspMix(CSimGraph* owner, u32 partId) : CDspModule(owner, partId)
+CDspMix::CDspMix(CSimGraph* owner, u32 partId) : CDspInListModule(owner, partId)
 {
     mInputs.SetCount(2);
 }

@@ -32,8 +32,27 @@ private:
     LArrayOf<CDspInPort*> mPorts;  // owned ports
 };
 
+// A module with a variable list of inputs and one output, batched by kind and input count:
+// the base of ADD0 and MIX0.
+template <CDspBatchKind kBatchKind>
+class CDspInListModule : public CDspModule {
+public:
+    using CDspModule::CDspModule;
+
+    bool IsScheduled() const override { return true; }
+    u32 InputCount() const override { return mInputs.Count(); }
+    u32 OutputCount() const override { return 1; }
+    CDspInPort* InputPort(u32 i) override { return mInputs.At(i); }
+    CDspOutPort* OutputPort(u32 i) override { return i == 0 ? &mOut : nullptr; }
+    u32 BatchKey() const override { return DspBatchKey(kBatchKind, mInputs.Count()); }
+
+protected:
+    CDspInPortArray mInputs;
+    CDspOutPort mOut;
+};
+
 // ADD0: r = a0 + a1 + ... + a(n-1), added from the first input to the last, starting from 0.
-class CDspAdd final : public CDspModule {
+class CDspAdd final : public CDspInListModule<kDspBatchAdd> {
 public:
     CDspAdd(CSimGraph* owner, u32 partId);  // 2 inputs
 
@@ -41,19 +60,10 @@ public:
     bool SetInputCount(u32 n);
 
     void Process() override;
-    bool IsScheduled() const override { return true; }
-    u32 InputCount() const override { return mInputs.Count(); }
-    u32 OutputCount() const override { return 1; }
-    CDspInPort* InputPort(u32 i) override { return mInputs.At(i); }
-    CDspOutPort* OutputPort(u32 i) override { return i == 0 ? &mOut : nullptr; }
-    u32 BatchKey() const override { return DspBatchKey(kDspBatchAdd, mInputs.Count()); }
 
 private:
     template <class, class>
     friend struct CDspBatch;
-
-    CDspInPortArray mInputs;
-    CDspOutPort mOut;
 };
 
 // SUB0: r = a0 - a1.
@@ -115,7 +125,7 @@ public:
 
 // MIX0: inputs a0, m0, a1, m1, ...; r = a0 x m0 + a1 x m1 + ..., pairs added in order
 // starting from 0.
-class CDspMix final : public CDspModule {
+class CDspMix final : public CDspInListModule<kDspBatchMix> {
 public:
     CDspMix(CSimGraph* owner, u32 partId);  // 1 pair
 
@@ -123,19 +133,10 @@ public:
     bool SetPairCount(u32 pairs);
 
     void Process() override;
-    bool IsScheduled() const override { return true; }
-    u32 InputCount() const override { return mInputs.Count(); }
-    u32 OutputCount() const override { return 1; }
-    CDspInPort* InputPort(u32 i) override { return mInputs.At(i); }
-    CDspOutPort* OutputPort(u32 i) override { return i == 0 ? &mOut : nullptr; }
-    u32 BatchKey() const override { return DspBatchKey(kDspBatchMix, mInputs.Count()); }
 
 private:
     template <class, class>
     friend struct CDspBatch;
-
-    CDspInPortArray mInputs;  // a0, m0, a1, m1, ...
-    CDspOutPort mOut;
 };
 
 // MUX0: input 0 SEL, inputs 1 ... n the data inputs a0 ... a(n-1). Per lane, SEL rounded to the

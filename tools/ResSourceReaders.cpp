@@ -1,5 +1,6 @@
 #include "tools/ResSourceReaders.h"
 
+#include "foundation/NumberText.h"
 #include "platform/PlatformResFileFormat.h"
 
 #include <cstring>
@@ -59,17 +60,6 @@ bool CheckLineBytes(const std::string& path, const SourceLine& line, std::string
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Replaces the escapes of one string-list line.
 bool Unescape(const std::string& path, const SourceLine& line, std::string& out,
               std::string& error)
@@ -96,8 +86,8 @@ bool Unescape(const std::string& path, const SourceLine& line, std::string& out,
         case '#': out.push_back('#'); break;
         case 'e': break; // stands for nothing: a line "\e" is an empty string
         case 'x': {
-            int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-            int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
             if (high < 0 || low < 0) {
                 error = SourceMessage(path, line.mNumber, "\\x needs two hexadecimal digits");
                 return false;

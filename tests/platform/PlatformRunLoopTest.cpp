@@ -77,16 +77,14 @@ private:
     bool mOpen = false;
 };
 
-// Quits the loop after a short pause, so that a second call would have had its chance.
-void QuitSoon(PlatformRunLoop* loop, PlatformRunLoopTimer& settle)
+// Runs loop until a short pause has passed, so that a second call would have had its chance;
+// false when the time box ended it.
+bool RunAWhile(PlatformRunLoop* loop, uint32_t pauseMs = 50)
 {
+    PlatformRunLoopTimer settle([](void* c) { static_cast<PlatformRunLoop*>(c)->Quit(); }, loop);
     settle.Attach(loop);
-    settle.ArmIn(50);
-}
-
-void QuitLoop(void* context)
-{
-    static_cast<PlatformRunLoop*>(context)->Quit();
+    settle.ArmIn(pauseMs);
+    return RunBoxed(loop);
 }
 
 TEST(PlatformRunLoop, MainLoopExistsWithTheApplicationObject)
@@ -108,12 +106,10 @@ TEST(PlatformRunLoop, TimerArmedFromAnotherThreadFiresOnceOnTheLoopThread)
     probe.mQuitWhenCalled = false;
     PlatformRunLoopTimer timer(Probe::Fire, &probe);
     ASSERT_TRUE(timer.Attach(loop));
-    PlatformRunLoopTimer settle(QuitLoop, loop);
 
     std::thread armer([&] { EXPECT_TRUE(timer.ArmIn(0)); });
     armer.join();
-    QuitSoon(loop, settle);
-    ASSERT_TRUE(RunBoxed(loop));
+    ASSERT_TRUE(RunAWhile(loop));
     EXPECT_EQ(probe.mCalls.load(), 1);
     EXPECT_TRUE(probe.mOnLoopThread.load());
 }
@@ -129,9 +125,7 @@ TEST(PlatformRunLoop, ParkAfterArmKeepsTheCallbackFromRunning)
         timer.ArmIn(0);
         timer.Park();
     }).join();
-    PlatformRunLoopTimer settle(QuitLoop, loop);
-    QuitSoon(loop, settle);
-    ASSERT_TRUE(RunBoxed(loop));
+    ASSERT_TRUE(RunAWhile(loop));
     EXPECT_EQ(probe.mCalls.load(), 0);
 }
 
@@ -172,10 +166,7 @@ TEST(PlatformRunLoop, TimerChangedByAnEarlierCallbackOfTheSamePassFollowsTheChan
         ASSERT_TRUE(second.Attach(loop));
         first.ArmIn(0);
         second.ArmIn(0);
-        PlatformRunLoopTimer settle(QuitLoop, loop);
-        settle.Attach(loop);
-        settle.ArmIn(80);  // after the re-armed moment
-        ASSERT_TRUE(RunBoxed(loop));
+        ASSERT_TRUE(RunAWhile(loop, 80));  // past the re-armed moment
         EXPECT_EQ(pair.mFirstCalls, 1);
         EXPECT_EQ(pair.mSecondCalls, c.mSecondCalls);
     }
@@ -194,9 +185,7 @@ TEST(PlatformRunLoop, ArmsThatPileUpBeforeTheTimerIsDueGiveOneCall)
             timer.ArmIn(0);
     });
     armer.join();
-    PlatformRunLoopTimer settle(QuitLoop, loop);
-    QuitSoon(loop, settle);
-    ASSERT_TRUE(RunBoxed(loop));
+    ASSERT_TRUE(RunAWhile(loop));
     EXPECT_EQ(probe.mCalls.load(), 1);
 }
 
@@ -256,9 +245,7 @@ TEST(PlatformRunLoop, InvalidatedTimerNeverFiresAndCannotBeArmed)
     std::thread([&] { timer.Invalidate(); }).join();
     EXPECT_FALSE(timer.ArmIn(0));
     EXPECT_FALSE(timer.Attach(loop));
-    PlatformRunLoopTimer settle(QuitLoop, loop);
-    QuitSoon(loop, settle);
-    ASSERT_TRUE(RunBoxed(loop));
+    ASSERT_TRUE(RunAWhile(loop));
     EXPECT_EQ(probe.mCalls.load(), 0);
 }
 

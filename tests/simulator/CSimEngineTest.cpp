@@ -11,8 +11,8 @@
 #include "simulator/CSimEngine.h"
 
 #include "AudioCaptureOutput.h"
-#include "SimSetSupport.h"
 #include "tests/support/ForwardingAudioOutput.h"
+#include "tests/support/SetBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 #include <xmmintrin.h>
 #endif
 
-using simtest::TestSet;
+using testset::TestSet;
 
 // ---- Allocations ---------------------------------------------------------------------------
 
@@ -203,7 +203,7 @@ void ConstantSet(TestSet& set, const char* value)
 {
     set.AddPart(kPartTypeOUT0, 1);
     set.AddPart(kPartTypeADD0, 2, {value, "0"});
-    set.Wire(2, 0, 1, 0);
+    set.AddWire(2, 0, 1, 0);
 }
 
 i32 SampleOf(float laneValue, u32 graphs = 1)
@@ -377,7 +377,7 @@ TEST(CSimEngine, NotesSetTheirVoiceLanes)
     TestSet set;
     set.AddPart(kPartTypeOUT0, 1);
     set.AddPart(kPartTypeKBD0, 2);
-    set.Wire(2, CDspKbd::kGate, 1, 0);
+    set.AddWire(2, CDspKbd::kGate, 1, 0);
     set.SetGraphs(1);
     CSimEngine engine;
     engine.Rebuild(set.Set());
@@ -425,8 +425,8 @@ TEST(CSimEngine, InputValuesAndProgramValuesFromTheMainThreadReachTheOutput)
     set.AddPart(kPartTypeOUT0, 1);
     CRecord* adder = set.AddPart(kPartTypeADD0, 2, {"0", "0.1"});
     set.AddPart(kPartTypePOT0, 3, {}, {{"vmax", "0.1"}, {"prg", "1"}});
-    set.Wire(2, 0, 1, 0);
-    set.Wire(3, 0, 2, 0);
+    set.AddWire(2, 0, 1, 0);
+    set.AddWire(3, 0, 2, 0);
     set.SetGraphs(1);
     CSimEngine engine;
     engine.Rebuild(set.Set());
@@ -459,7 +459,7 @@ TEST(CSimEngine, ANonFiniteOutputRendersAsSilence)
     TestSet set;
     set.AddPart(kPartTypeOUT0, 1);
     set.AddPart(kPartTypeRCP0, 2, {"0"});
-    set.Wire(2, 0, 1, 0);
+    set.AddWire(2, 0, 1, 0);
     CSimEngine engine;
     engine.Rebuild(set.Set());
     ASSERT_TRUE(engine.Start());
@@ -514,7 +514,7 @@ TEST(CSimEngine, GoingFromTwoGraphsToOneClearsTheGatesAndForgetsTheKeys)
     TestSet set;
     set.AddPart(kPartTypeOUT0, 1);
     set.AddPart(kPartTypeKBD0, 2);
-    set.Wire(2, CDspKbd::kGate, 1, 0);
+    set.AddWire(2, CDspKbd::kGate, 1, 0);
     CSimEngine engine;  // not started: notes change only lane values
     engine.Rebuild(set.Set());
     ASSERT_EQ(engine.GraphCount(), 2u);
@@ -542,7 +542,7 @@ TEST(CSimEngine, PartInputsAreParsedBeforeTheMutexIsTaken)
     TestSet set;
     set.AddPart(kPartTypeOUT0, 1);
     CRecord* adder = set.AddPart(kPartTypeADD0, 2, {"0", "0"});
-    set.Wire(2, 0, 1, 0);
+    set.AddWire(2, 0, 1, 0);
     CSimEngine engine;  // stopped: only the main thread ever takes the mutex
     engine.Rebuild(set.Set());
     // Number texts longer than the parser's inline buffer, so that parsing them allocates.
@@ -595,12 +595,12 @@ TEST(CSimEngine, RenderingAllocatesNothing)
     set.AddPart(kPartTypeOUT0, 1);
     set.AddPart(kPartTypeADD0, 2, {}, {{"ins", "19"}});
     set.AddPart(kPartTypeKBD0, 3);
-    set.Wire(2, 0, 1, 0);
+    set.AddWire(2, 0, 1, 0);
     u32 id = 10;
     for (u32 type : types) {
         set.AddPart(type, id);
-        set.Wire(3, 0, id, 0);  // the keyboard's pitch into the first input
-        set.Wire(id, type == kPartTypeVCO0 ? 1 : 0, 2, id - 10);
+        set.AddWire(3, 0, id, 0);  // the keyboard's pitch into the first input
+        set.AddWire(id, type == kPartTypeVCO0 ? 1 : 0, 2, id - 10);
         id++;
     }
     CSimEngine engine;
@@ -628,10 +628,10 @@ TEST(CSimEngine, MainThreadOperationsWhileRenderingStaySafe)
     b.AddPart(kPartTypeVCO0, 3, {"0", "0.75"});
     b.AddPart(kPartTypeKBD0, 4);
     CRecord* pot = b.AddPart(kPartTypePOT0, 5, {}, {{"intp", "1"}, {"prg", "1"}});
-    b.Wire(2, 0, 1, 0);
-    b.Wire(3, 1, 2, 0);
-    b.Wire(5, 0, 2, 1);
-    b.Wire(4, 0, 3, 1);
+    b.AddWire(2, 0, 1, 0);
+    b.AddWire(3, 1, 2, 0);
+    b.AddWire(5, 0, 2, 1);
+    b.AddWire(4, 0, 3, 1);
     CRecord* value = NewRecord(FindRecordClass(kFamilyYTVX, kKindPRPR));
     SetU32Field(value, nullptr, kProgValuePart, GetU32Field(pot, kPartId), false);
     CSimEngine engine;

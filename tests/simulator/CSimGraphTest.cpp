@@ -9,6 +9,7 @@
 
 #include "DspTestSupport.h"
 #include "SimSetSupport.h"
+#include "tests/support/SetBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include <vector>
 
 using simtest::TestContext;
-using simtest::TestSet;
+using testset::TestSet;
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_P(GraphTable, BuildsOrdersAndWiresTheSet)
     for (const PartDef& p : c.mParts)
         set.AddPart(p.mType, p.mId);
     for (const WireDef& w : c.mWires)
-        set.Wire(w.mSrcp, w.mSrco, w.mDstp, w.mDsti);
+        set.AddWire(w.mSrcp, w.mSrco, w.mDstp, w.mDsti);
     TestContext context;
     CSimGraph g(&context.Context(), 0);
     BuildAndWire(g, set.Set());
@@ -188,7 +189,7 @@ TEST(CSimGraph, ASetWithoutOutputAfterOneWithItKeepsNoModulesAndReadsZeros)
     TestSet with;
     with.AddPart(kPartTypeOUT0, 1);
     with.AddPart(kPartTypeADD0, 2, {"0.25", "0.5"});
-    with.Wire(2, 0, 1, 0);
+    with.AddWire(2, 0, 1, 0);
     TestSet without;
     without.AddPart(kPartTypeADD0, 2, {"0.25", "0.5"});
     TestContext context;
@@ -228,9 +229,9 @@ TEST(CSimGraph, AnImpulsePassesAChainInItsTickAndALoopDelaysItByExactlyOneTick)
         set.AddPart(kPartTypeADD0, 2);
         set.AddPart(kPartTypeADD0, 3);
         set.AddPart(kPartTypeADD0, 4);
-        set.Wire(2, 0, 1, 0);
-        set.Wire(3, 0, 2, 0);
-        set.Wire(4, 0, 3, 0);
+        set.AddWire(2, 0, 1, 0);
+        set.AddWire(3, 0, 2, 0);
+        set.AddWire(4, 0, 3, 0);
         CSimGraph g(&context.Context(), 0);
         BuildAndWire(g, set.Set());
         EXPECT_EQ(ImpulseResponse(g, 4, 3), (std::vector<float>{1.0f, 0.0f, 0.0f}));
@@ -243,9 +244,9 @@ TEST(CSimGraph, AnImpulsePassesAChainInItsTickAndALoopDelaysItByExactlyOneTick)
         set.AddPart(kPartTypeOUT0, 1);
         set.AddPart(kPartTypeMIX0, 2, {"0", "1", "0", "0.5"}, {{"ins", "2"}});
         set.AddPart(kPartTypeADD0, 3);
-        set.Wire(2, 0, 1, 0);
-        set.Wire(3, 0, 2, 2);
-        set.Wire(2, 0, 3, 0);
+        set.AddWire(2, 0, 1, 0);
+        set.AddWire(3, 0, 2, 2);
+        set.AddWire(2, 0, 3, 0);
         CSimGraph g(&context.Context(), 0);
         BuildAndWire(g, set.Set());
         EXPECT_EQ(ImpulseResponse(g, 2, 5),
@@ -261,7 +262,7 @@ TEST(CSimGraph, ALongChainBuildsAndOrdersWithoutRecursion)
     set.AddPart(kPartTypeOUT0, 1);
     for (u32 id = 2; id < 2 + kParts; id++) {
         set.AddPart(kPartTypeADD0, id);
-        set.Wire(id, 0, id - 1, 0);
+        set.AddWire(id, 0, id - 1, 0);
     }
     TestContext context;
     CSimGraph g(&context.Context(), 0);
@@ -318,8 +319,8 @@ TEST(CSimGraph, CostsAddOverTheOrderAndOverEveryModule)
     set.AddPart(kPartTypeVLF0, 3);
     set.AddPart(kPartTypeJKO0, 7);
     set.AddPart(kPartTypeADD0, 4, {}, {{"ins", "3"}});
-    set.Wire(2, 1, 1, 0);
-    set.Wire(4, 0, 7, 0);  // the adder hangs off the jack output only: built, not ordered
+    set.AddWire(2, 1, 1, 0);
+    set.AddWire(4, 0, 7, 0);  // the adder hangs off the jack output only: built, not ordered
     TestContext context;
     CSimGraph g(&context.Context(), 0);
     BuildAndWire(g, set.Set());

@@ -16,8 +16,8 @@
 #include "simulator/CSimEngine.h"
 
 #include "AudioCaptureOutput.h"
-#include "SimSetSupport.h"
 #include "tests/support/ForwardingAudioOutput.h"
+#include "tests/support/SimSets.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,10 @@
 #include <string>
 #include <vector>
 
-using simtest::TestSet;
+using testset::BuildChainSet;
+using testset::BuildPeersChain;
+using testset::SetBuilder;
+using testset::TestSet;
 
 namespace {
 
@@ -186,7 +189,7 @@ void RenderBoth(const CRecord* set, u32 level, const std::vector<NotePlay>& note
 // <- ADD(LFO TRI, KBD CV, 3) (the LFO reads itself a frame late, and each graph gives it another
 // rate: whichever graph's module steps it matters), an oscillator's CV <- MIX(KBD CV, NSG), and
 // a master and a slave oscillator in sync.
-void EveryTypeSet(SimSetBuilder& b)
+void EveryTypeSet(SetBuilder& b)
 {
     enum : u32 { kOut = 1, kScale, kSum, kKbd, kLfo, kLfoRate, kNoise, kPitch, kVco, kEnv, kVlf,
                  kVca, kMaster, kSlave };
@@ -194,42 +197,42 @@ void EveryTypeSet(SimSetBuilder& b)
     b.AddPart(kPartTypeMIX0, kScale, {"0", "0.005"});
     b.AddPart(kPartTypeADD0, kSum, {}, {{"ins", "20"}});
     b.AddPart(kPartTypeKBD0, kKbd);
-    b.Wire(kScale, 0, kOut, 0);
-    b.Wire(kSum, 0, kScale, 0);
+    b.AddWire(kScale, 0, kOut, 0);
+    b.AddWire(kSum, 0, kScale, 0);
     b.AddPart(kPartTypeLFO0, kLfo, {"2", "0.3"});
     b.AddPart(kPartTypeADD0, kLfoRate, {"0", "0", "3"}, {{"ins", "3"}});
-    b.Wire(kLfo, 0, kLfoRate, 0);
-    b.Wire(kKbd, 0, kLfoRate, 1);
-    b.Wire(kLfoRate, 0, kLfo, 0);
+    b.AddWire(kLfo, 0, kLfoRate, 0);
+    b.AddWire(kKbd, 0, kLfoRate, 1);
+    b.AddWire(kLfoRate, 0, kLfo, 0);
     b.AddPart(kPartTypeNSG0, kNoise);
     b.AddPart(kPartTypeMIX0, kPitch, {"0", "1", "0", "0.01"}, {{"ins", "2"}});
-    b.Wire(kKbd, 0, kPitch, 0);
-    b.Wire(kNoise, 0, kPitch, 2);
+    b.AddWire(kKbd, 0, kPitch, 0);
+    b.AddWire(kNoise, 0, kPitch, 2);
     b.AddPart(kPartTypeVCO0, kVco, {"0", "0", "0.3", "2"});  // pulse
-    b.Wire(kPitch, 0, kVco, 1);
-    b.Wire(kLfo, 0, kVco, 2);  // the pulse width sweeps
+    b.AddWire(kPitch, 0, kVco, 1);
+    b.AddWire(kLfo, 0, kVco, 2);  // the pulse width sweeps
     b.AddPart(kPartTypeENV0, kEnv, {"0", "1k", "22k", "0.5", "47k"});
-    b.Wire(kKbd, 1, kEnv, 0);
+    b.AddWire(kKbd, 1, kEnv, 0);
     b.AddPart(kPartTypeVLF0, kVlf, {"0", "0.5", "3"});
     b.AddPart(kPartTypeVCA0, kVca);
-    b.Wire(kVco, 1, kVlf, 0);
-    b.Wire(kEnv, 0, kVlf, 1);
-    b.Wire(kVlf, 3, kVca, 0);
-    b.Wire(kEnv, 0, kVca, 1);
-    b.Wire(kVca, 0, kSum, 0);
-    b.Wire(kLfo, 2, kSum, 1);  // RND
+    b.AddWire(kVco, 1, kVlf, 0);
+    b.AddWire(kEnv, 0, kVlf, 1);
+    b.AddWire(kVlf, 3, kVca, 0);
+    b.AddWire(kEnv, 0, kVca, 1);
+    b.AddWire(kVca, 0, kSum, 0);
+    b.AddWire(kLfo, 2, kSum, 1);  // RND
     b.AddPart(kPartTypeVCO0, kMaster, {"0", "0.2", "0.5", "1"}, {{"sync", "2"}});
     b.AddPart(kPartTypeVCO0, kSlave, {"0", "0.9", "0.5", "0"}, {{"sync", "1"}});
-    b.Wire(kMaster, 0, kSlave, 0);
-    b.Wire(kSlave, 1, kSum, 2);
+    b.AddWire(kMaster, 0, kSlave, 0);
+    b.AddWire(kSlave, 1, kSum, 2);
     // The rest of the types, one each (a second of some), fed from the keyboard's CV or the
     // LFO's TRI, into the adder.
     u32 id = 20;
     u32 sumInput = 3;
     auto add = [&](u32 type, std::initializer_list<const char*> inputs, u32 from) {
         b.AddPart(type, id, inputs);
-        b.Wire(from, 0, id, 0);
-        b.Wire(id, 0, kSum, sumInput++);
+        b.AddWire(from, 0, id, 0);
+        b.AddWire(id, 0, kSum, sumInput++);
         id++;
     };
     add(kPartTypeLPF0, {"0", "1000"}, kLfo);
@@ -249,22 +252,22 @@ void EveryTypeSet(SimSetBuilder& b)
     add(kPartTypeLPF0, {"0", "2200"}, kKbd);
     add(kPartTypeHPF0, {"0", "4700"}, kLfo);
     b.AddPart(kPartTypeRND0, id);
-    b.Wire(id, 0, kSum, sumInput++);
+    b.AddWire(id, 0, kSum, sumInput++);
 }
 
 struct SetCase {
     const char* mName;
     u32 mGraphs;
-    std::function<void(SimSetBuilder&)> mBuild;
+    std::function<void(SetBuilder&)> mBuild;
 };
 
 const SetCase kSets[] = {
-    {"peers' chain, 4 voices", 1, [](SimSetBuilder& b) { BuildPeersChain(b, 1); }},
-    {"peers' chain, 8 voices", 2, [](SimSetBuilder& b) { BuildPeersChain(b, 2); }},
+    {"peers' chain, 4 voices", 1, [](SetBuilder& b) { BuildPeersChain(b, 1); }},
+    {"peers' chain, 8 voices", 2, [](SetBuilder& b) { BuildPeersChain(b, 2); }},
     // Four chains and two low-passes: batches of eight and of four modules.
-    {"29-part chain set, 8 voices", 2, [](SimSetBuilder& b) { BuildChainSet(b, 29, 2); }},
-    {"every type with loops, 4 voices", 1, [](SimSetBuilder& b) { EveryTypeSet(b); b.SetGraphs(1); }},
-    {"every type with loops, 8 voices", 2, [](SimSetBuilder& b) { EveryTypeSet(b); b.SetGraphs(2); }},
+    {"29-part chain set, 8 voices", 2, [](SetBuilder& b) { BuildChainSet(b, 29, 2); }},
+    {"every type with loops, 4 voices", 1, [](SetBuilder& b) { EveryTypeSet(b); b.SetGraphs(1); }},
+    {"every type with loops, 8 voices", 2, [](SetBuilder& b) { EveryTypeSet(b); b.SetGraphs(2); }},
 };
 
 // Eight keys: with 4 voices the last four wait.

@@ -13,6 +13,7 @@
 
 #include "DspTestSupport.h"
 #include "SimSetSupport.h"
+#include "tests/support/SetBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include <new>
 
 using simtest::TestContext;
-using simtest::TestSet;
+using testset::TestSet;
 
 namespace {
 

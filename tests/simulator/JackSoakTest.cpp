@@ -16,8 +16,8 @@
 #include "simulator/CSimEngine.h"
 
 #include "AudioCaptureOutput.h"
-#include "SimSetSupport.h"
 #include "tests/platform/JackTestServer.h"
+#include "tests/support/SimSets.h"
 
 #include <jack/jack.h>
 
@@ -31,7 +31,10 @@
 #include <thread>
 #include <vector>
 
-using simtest::TestSet;
+using testset::BuildChainSet;
+using testset::SimChordPattern;
+using testset::SimNoteEvent;
+using testset::TestSet;
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)

@@ -4,7 +4,8 @@
 // functions, without undo: single records (detached, owned by the caller; records handed in
 // are taken over), a builder that appends parts and wires to a set, and a set in a holder of
 // its own. A record that cannot be made comes back null; the callers treat that as a failure.
-// Generated sets of a given size are in GeneratedSet.h.
+// Generated sets of a given size are in GeneratedSet.h, the simulator's measured sets in
+// SimSets.h.
 
 #include "document/CParamRecords.h"
 #include "document/CProgRecords.h"
@@ -185,7 +186,8 @@ inline CRecord* Program(const char* name, const std::vector<std::pair<u32, u32>>
 
 // ---- Sets ----------------------------------------------------------------------------------
 
-// Appends parts and wires to a set (YTVX TVXS, not owned).
+// Appends parts and wires to a set (YTVX TVXS, not owned) and sets its graph count and its
+// parts' input texts, without checks.
 class SetBuilder {
 public:
     explicit SetBuilder(CRecord* set) : mSet(set) {}
@@ -211,9 +213,28 @@ public:
         AddPart(type, id, inputs, params);
         return id;
     }
+    // Wires output srco of part srcp to input dsti of part dstp.
     void AddWire(u32 srcp, u32 srco, u32 dstp, u32 dsti)
     {
-        Append(mSet, kSetConnections, testset::Wire(srcp, srco, dstp, dsti));
+        Append(mSet, kSetConnections, Wire(srcp, srco, dstp, dsti));
+    }
+    // The simulator's graph count ('crds': 4 voices each).
+    void SetGraphs(u8 crds)
+    {
+        SetU8Field(GetSubRecord(mSet, kSetConfig), nullptr, kConfigGraphs, crds, false);
+    }
+    // Input i's text of the part, or all of them.
+    void SetInputText(CRecord* part, u32 i, const char* text)
+    {
+        LStr t(text);
+        SetArrayItem(part, nullptr, kPartInputs, i, &t, false);
+    }
+    void SetInputTexts(CRecord* part, const std::vector<std::string>& texts)
+    {
+        std::vector<const char*> values;
+        for (const std::string& text : texts)
+            values.push_back(text.c_str());
+        SetTexts(part, kPartInputs, values);
     }
 
 private:
@@ -221,35 +242,19 @@ private:
     u32 mLastId = 0;
 };
 
-// A set (YTVX TVXS) in a holder of its own.
-class TestSet {
-public:
-    TestSet() : mHolder((RegisterDocumentRecordClasses(), New(kFamilyYTVX, kKindTVXS))) {}
+// The holder of a TestSet, made before the builder that works on its set.
+struct SetHolder {
+    SetHolder() : mHolder((RegisterDocumentRecordClasses(), New(kFamilyYTVX, kKindTVXS))) {}
 
-    CRecord* Set() const { return mHolder.Root(); }
-    CRecordRoot& Holder() { return mHolder; }
-
-    CRecord* AddPart(u32 type, u32 id, std::initializer_list<const char*> inputs = {},
-                     NamedValueList params = {}, bool withParams = false)
-    {
-        return SetBuilder(Set()).AddPart(type, id, inputs, params, withParams);
-    }
-    void Wire(u32 srcp, u32 srco, u32 dstp, u32 dsti)
-    {
-        SetBuilder(Set()).AddWire(srcp, srco, dstp, dsti);
-    }
-    void SetGraphs(u8 crds)
-    {
-        SetU8Field(GetSubRecord(Set(), kSetConfig), nullptr, kConfigGraphs, crds, false);
-    }
-    void SetInputText(CRecord* part, u32 i, const char* text)
-    {
-        LStr t(text);
-        SetArrayItem(part, nullptr, kPartInputs, i, &t, false);
-    }
-
-private:
     CRecordRoot mHolder;
+};
+
+// A set (YTVX TVXS) in a holder of its own, with the builder's operations.
+class TestSet : private SetHolder, public SetBuilder {
+public:
+    TestSet() : SetBuilder(mHolder.Root()) {}
+
+    CRecordRoot& Holder() { return mHolder; }
 };
 
 } // namespace testset

@@ -1,8 +1,7 @@
 #pragma once
 
-// Sets for the simulator, built in memory for tests and benchmarks: parts with their input
-// texts and parameters, wires (SimSetBuilder), and the two sets the engine's speed is measured
-// on, with the chords they are played with.
+// The sets the simulator engine's speed is measured on, built in memory with the set builder
+// (SetBuilder.h) for tests and benchmarks, and the chords they are played with.
 //
 // - The peers' chain: one voice path as any synthesizer has it, keyboard -> saw oscillator ->
 //   four-pole ladder with an LFO on its cut-off -> amplifier with an envelope -> output.
@@ -10,86 +9,23 @@
 //   (LFO, pitch mixer, oscillator, envelope, ladder, amplifier) into the mixer, the rest
 //   low-passes after it (150 parts: 24 chains and 3 low-passes).
 
-#include "document/CParamRecords.h"
+#include "tests/support/SetBuilder.h"
+
 #include "document/CRecord.h"
-#include "document/CSetRecords.h"
-#include "document/Params.h"
 #include "document/PartTypes.h"
-#include "foundation/LStr.h"
 #include "foundation/LTypes.h"
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
-// Appends parts and wires to a set (YTVX TVXS, not owned), without undo or checks.
-class SimSetBuilder {
-public:
-    explicit SimSetBuilder(CRecord* set) : mSet(set) {}
-
-    CRecord* Set() const { return mSet; }
-
-    // Appends a part; inputs are its 'invs' texts; params (name, value) pairs make a 'cnfg'
-    // parameter list when withParams is set (also an empty one).
-    CRecord* AddPart(u32 type, u32 id, std::initializer_list<const char*> inputs = {},
-                     std::initializer_list<std::pair<const char*, const char*>> params = {},
-                     bool withParams = false)
-    {
-        CRecord* part = NewRecord(FindRecordClass(kFamilyYTVX, kKindPART));
-        SetU32Field(part, nullptr, kPartId, id, false);
-        SetU32Field(part, nullptr, kPartType, type, false);
-        std::vector<LStr> texts;
-        for (const char* t : inputs)
-            texts.emplace_back(t);
-        SetArrayField(part, nullptr, kPartInputs, texts.data(), u32(texts.size()), false);
-        if (withParams || params.size()) {
-            CRecord* list = NewParamsRecord();
-            for (const auto& [name, value] : params)
-                SetParam(list, nullptr, name, LStr(value));
-            SetSubRecord(part, nullptr, kPartParams, list);
-        }
-        InsertListRecord(mSet, nullptr, kSetParts, GetListCount(mSet, kSetParts), part);
-        return part;
-    }
-    // Wires output srco of part srcp to input dsti of part dstp (appended, no checks).
-    void Wire(u32 srcp, u32 srco, u32 dstp, u32 dsti)
-    {
-        CRecord* c = NewRecord(FindRecordClass(kFamilyYTVX, kKindCONN));
-        SetU32Field(c, nullptr, kConnSrcPart, srcp, false);
-        SetU8Field(c, nullptr, kConnSrcOutput, u8(srco), false);
-        SetU32Field(c, nullptr, kConnDstPart, dstp, false);
-        SetU8Field(c, nullptr, kConnDstInput, u8(dsti), false);
-        InsertListRecord(mSet, nullptr, kSetConnections, GetListCount(mSet, kSetConnections), c);
-    }
-    void SetGraphs(u8 crds)
-    {
-        SetU8Field(GetSubRecord(mSet, kSetConfig), nullptr, kConfigGraphs, crds, false);
-    }
-    void SetInputText(CRecord* part, u32 i, const char* text)
-    {
-        LStr t(text);
-        SetArrayItem(part, nullptr, kPartInputs, i, &t, false);
-    }
-    // All of the part's 'invs'.
-    void SetInputTexts(CRecord* part, const std::vector<std::string>& texts)
-    {
-        std::vector<LStr> values;
-        for (const std::string& t : texts)
-            values.emplace_back(t.c_str());
-        SetArrayField(part, nullptr, kPartInputs, values.data(), u32(values.size()), false);
-    }
-
-private:
-    CRecord* mSet;  // not owned
-};
+namespace testset {
 
 // ---- The measured sets ----------------------------------------------------------------------
 
 // Their part ids are 1, 2, ... in list order.
 
 // The peers' chain, on graphs graphs (crds).
-inline void BuildPeersChain(SimSetBuilder& b, u32 graphs)
+inline void BuildPeersChain(SetBuilder& b, u32 graphs)
 {
     b.SetGraphs(u8(graphs));
     enum : u32 { kOut = 1, kKbd, kLfo, kVco, kEnv, kVlf, kVca };
@@ -100,13 +36,13 @@ inline void BuildPeersChain(SimSetBuilder& b, u32 graphs)
     b.AddPart(kPartTypeENV0, kEnv, {"0", "4.7k", "47k", "0.6", "100k"});
     b.AddPart(kPartTypeVLF0, kVlf, {"0", "0", "1.8"});
     b.AddPart(kPartTypeVCA0, kVca, {"0", "0"});
-    b.Wire(kKbd, 0, kVco, 1);  // CV
-    b.Wire(kKbd, 1, kEnv, 0);  // GATE
-    b.Wire(kVco, 1, kVlf, 0);  // AUDIO
-    b.Wire(kLfo, 0, kVlf, 1);  // TRI on the cut-off
-    b.Wire(kVlf, 3, kVca, 0);  // 4POLE
-    b.Wire(kEnv, 0, kVca, 1);
-    b.Wire(kVca, 0, kOut, 0);
+    b.AddWire(kKbd, 0, kVco, 1);  // CV
+    b.AddWire(kKbd, 1, kEnv, 0);  // GATE
+    b.AddWire(kVco, 1, kVlf, 0);  // AUDIO
+    b.AddWire(kLfo, 0, kVlf, 1);  // TRI on the cut-off
+    b.AddWire(kVlf, 3, kVca, 0);  // 4POLE
+    b.AddWire(kEnv, 0, kVca, 1);
+    b.AddWire(kVca, 0, kOut, 0);
 }
 
 // The chains of a chain set of parts parts.
@@ -116,7 +52,7 @@ inline u32 ChainCount(u32 parts)
 }
 
 // A chain set of parts parts (at least 9) on graphs graphs (crds).
-inline void BuildChainSet(SimSetBuilder& b, u32 parts, u32 graphs)
+inline void BuildChainSet(SetBuilder& b, u32 parts, u32 graphs)
 {
     b.SetGraphs(u8(graphs));
     const u32 chains = ChainCount(parts);
@@ -132,10 +68,10 @@ inline void BuildChainSet(SimSetBuilder& b, u32 parts, u32 graphs)
     for (u32 f = 3 + 6 * chains; f < parts; f++) {
         const u32 lpf = ++id;
         b.AddPart(kPartTypeLPF0, lpf, {"0", "2.2k"}, {{"cap", "100n"}});
-        b.Wire(last, 0, lpf, 0);
+        b.AddWire(last, 0, lpf, 0);
         last = lpf;
     }
-    b.Wire(last, 0, out, 0);
+    b.AddWire(last, 0, out, 0);
     for (u32 c = 0; c < chains; c++) {
         const std::string rate = std::to_string(0.3 + 0.17 * c);
         const u32 lfo = ++id, pitch = ++id, vco = ++id, env = ++id, vlf = ++id, vca = ++id;
@@ -145,15 +81,15 @@ inline void BuildChainSet(SimSetBuilder& b, u32 parts, u32 graphs)
         b.AddPart(kPartTypeENV0, env, {"0", "4.7k", "47k", "0.6", "100k"});
         b.AddPart(kPartTypeVLF0, vlf, {"0", "0.3", "1.8"});
         b.AddPart(kPartTypeVCA0, vca, {"0", "0"});
-        b.Wire(kbd, 0, pitch, 0);
-        b.Wire(lfo, 0, pitch, 2);
-        b.Wire(pitch, 0, vco, 1);
-        b.Wire(kbd, 1, env, 0);
-        b.Wire(vco, 1, vlf, 0);
-        b.Wire(env, 0, vlf, 1);
-        b.Wire(vlf, 3, vca, 0);
-        b.Wire(env, 0, vca, 1);
-        b.Wire(vca, 0, mix, 2 * c);
+        b.AddWire(kbd, 0, pitch, 0);
+        b.AddWire(lfo, 0, pitch, 2);
+        b.AddWire(pitch, 0, vco, 1);
+        b.AddWire(kbd, 1, env, 0);
+        b.AddWire(vco, 1, vlf, 0);
+        b.AddWire(env, 0, vlf, 1);
+        b.AddWire(vlf, 3, vca, 0);
+        b.AddWire(env, 0, vca, 1);
+        b.AddWire(vca, 0, mix, 2 * c);
     }
     // Each chain's level in the output mixer.
     std::vector<std::string> levels;
@@ -193,3 +129,5 @@ inline std::vector<SimNoteEvent> SimChordPattern(u32 voices, double seconds)
     }
     return events;
 }
+
+} // namespace testset
