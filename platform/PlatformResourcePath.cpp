@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef TAVRIX_DATA_DIR
-#error "TAVRIX_DATA_DIR must name the installed data folder"
+#if !defined(TAVRIX_DATA_DIR) || !defined(TAVRIX_DATA_DIR_FROM_BIN)
+#error "TAVRIX_DATA_DIR and TAVRIX_DATA_DIR_FROM_BIN must name the installed data folder"
 #endif
 
 namespace {
@@ -54,21 +54,21 @@ bool PlatformFindResourceFile(const char* fileName, std::string& path)
             path = Join(override, fileName);
             return IsFile(path);
         }
-        std::string beside;
+        std::string places[3];
+        size_t count = 0;
         std::string exeDir = PlatformExecutableDir();
         if (!exeDir.empty()) {
-            beside = Join(exeDir, fileName);
-            if (IsFile(beside)) {
-                path = beside;
+            places[count++] = Join(exeDir, fileName);
+            places[count++] = Join(Join(exeDir, TAVRIX_DATA_DIR_FROM_BIN), fileName);
+        }
+        places[count++] = Join(TAVRIX_DATA_DIR, fileName);
+        for (size_t i = 0; i < count; ++i) {
+            if (IsFile(places[i])) {
+                path = places[i];
                 return true;
             }
         }
-        std::string installed = Join(TAVRIX_DATA_DIR, fileName);
-        if (IsFile(installed)) {
-            path = installed;
-            return true;
-        }
-        path = beside.empty() ? installed : beside;
+        path = places[0];
         return false;
     } catch (const std::bad_alloc&) {
         path.clear();

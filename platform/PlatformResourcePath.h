@@ -5,7 +5,8 @@
 //   1. when the environment variable TAVRIX_RESOURCE_DIR is set and not empty: that folder,
 //      and only that one (tests point it at the build's files);
 //   2. the folder of the running executable;
-//   3. the data folder of the install prefix (<prefix>/share/tavrixset).
+//   3. the data folder of the prefix the executable is installed in (<bin>/../share/tavrixset);
+//   4. the data folder of the prefix the build was configured with (<prefix>/share/tavrixset).
 //
 // Any thread.
 

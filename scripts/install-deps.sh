@@ -19,6 +19,11 @@ packages=(
   libxcb1-dev openbox
   # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
   fonts-dejavu-core libpixman-1-dev
+  # The desktop: the icon's PNG sizes rendered from its SVG; dpkg-shlibdeps for the Debian package;
+  # the tests' checks of the desktop entry and of the set file type through xdg-mime, whose
+  # generic lookup is mimetype (libfile-mimeinfo-perl) and GNOME's is gio (libglib2.0-bin).
+  librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  libglib2.0-bin
 )
 
 missing=()

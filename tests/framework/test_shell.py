@@ -1,73 +1,41 @@
 """The application shell as a child process on Qt's offscreen platform: it starts, stops
 cleanly with exit code 0 on SIGTERM and on SIGINT, and refuses to start without its resource
-files, saying why on standard error. TAVRIX_SHELL names the executable."""
+files, saying why on standard error. TAVRIX_SHELL names the executable; tests/support is on
+the module path."""
 
 import os
 import signal
-import subprocess
 import tempfile
-import time
 import unittest
 
+import app_process
+
 SHELL = os.environ.get("TAVRIX_SHELL", "")
-TIME_BOX = 30  # seconds; every wait ends there and fails the test
-
-
-def caught_signals(pid):
-    """The set of signal numbers the process has handlers for (SigCgt of /proc/PID/status)."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("SigCgt:"):
-                mask = int(line.split()[1], 16)
-                return {n for n in range(1, 65) if mask & (1 << (n - 1))}
-    return set()
 
 
 @unittest.skipUnless(SHELL, "TAVRIX_SHELL is not set")
 class ShellTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.TemporaryDirectory(prefix="tavrix-shell-")
-        self.env = dict(os.environ)
-        self.env.pop("TAVRIX_RESOURCE_DIR", None)  # the files beside the executable
-        self.env["QT_QPA_PLATFORM"] = "offscreen"
-        self.env["XDG_CONFIG_HOME"] = os.path.join(self.scratch.name, "config")
-        self.env["HOME"] = self.scratch.name
+        self.env = app_process.private_env(self.scratch.name)
 
     def tearDown(self):
         self.scratch.cleanup()
 
     def start(self, **extra_env):
-        env = dict(self.env, **extra_env)
-        # The child gets the default SIGINT even when this runs as a background job.
-        return subprocess.Popen([SHELL], env=env, cwd=self.scratch.name,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        return app_process.start([SHELL], dict(self.env, **extra_env), self.scratch.name)
 
     def wait_until_listening(self, process):
-        """Until the shell handles SIGINT and SIGTERM itself; a signal sent earlier would end
-        it before it could quit cleanly."""
-        deadline = time.monotonic() + TIME_BOX
-        while time.monotonic() < deadline:
-            if process.poll() is not None:
-                self.fail(f"the shell ended early with {process.returncode}: "
-                          f"{process.stderr.read().decode(errors='replace')}")
-            if {signal.SIGINT, signal.SIGTERM} <= caught_signals(process.pid):
-                return
-            time.sleep(0.02)
-        process.kill()
-        self.fail("the shell never got ready")
+        why = app_process.wait_until_listening(process)
+        if why:
+            self.fail(f"the shell did not get ready: {why}")
 
     def stop_with(self, signum):
         process = self.start()
-        try:
-            self.wait_until_listening(process)
-            process.send_signal(signum)
-            _, err = process.communicate(timeout=TIME_BOX)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.communicate()
-            self.fail(f"the shell did not stop on signal {signum}")
-        self.assertEqual(process.returncode, 0, err.decode(errors="replace"))
+        self.wait_until_listening(process)
+        code, err = app_process.finish(process, signum)
+        self.assertIsNotNone(code, f"the shell did not stop on signal {signum}")
+        self.assertEqual(code, 0, err)
 
     def test_sigterm_ends_it_cleanly(self):
         self.stop_with(signal.SIGTERM)
@@ -80,23 +48,14 @@ class ShellTest(unittest.TestCase):
         self.wait_until_listening(process)
         process.send_signal(signal.SIGTERM)
         process.send_signal(signal.SIGINT)
-        try:
-            _, err = process.communicate(timeout=TIME_BOX)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.communicate()
-            self.fail("the shell did not stop")
-        self.assertEqual(process.returncode, 0, err.decode(errors="replace"))
+        code, err = app_process.finish(process)
+        self.assertIsNotNone(code, "the shell did not stop")
+        self.assertEqual(code, 0, err)
 
     def run_without_resources(self, folder):
-        process = self.start(TAVRIX_RESOURCE_DIR=folder)
-        try:
-            out, err = process.communicate(timeout=TIME_BOX)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.communicate()
-            self.fail("the shell did not stop without its resources")
-        return process.returncode, err.decode(errors="replace")
+        code, err = app_process.finish(self.start(TAVRIX_RESOURCE_DIR=folder))
+        self.assertIsNotNone(code, "the shell did not stop without its resources")
+        return code, err
 
     def test_missing_resource_file_is_named_with_where_it_was_looked_for(self):
         empty = os.path.join(self.scratch.name, "no-resources")
