@@ -19,6 +19,8 @@ packages=(
   libxcb1-dev openbox
   # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
   fonts-dejavu-core libpixman-1-dev
+  # Fonts: faces by PostScript name for the font panel.
+  libfontconfig-dev
 )
 
 missing=()
