@@ -24,6 +24,8 @@ packages=(
   # generic lookup is mimetype (libfile-mimeinfo-perl) and GNOME's is gio (libglib2.0-bin).
   librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   libglib2.0-bin
+  # Fonts: faces by PostScript name for the font panel.
+  libfontconfig-dev
 )
 
 missing=()
