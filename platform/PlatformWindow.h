@@ -35,6 +35,7 @@
 #include <vector>
 
 class PlatformContentView;
+class PlatformMenuBar;
 
 // What kind of window to make. The levels, from the back: ordinary windows, panels, raised
 // panels, dialogs.
@@ -132,6 +133,10 @@ public:
     void OrderBehind(PlatformWindow* other);
     // Makes it the key window (and brings it to the front of its level).
     void MakeKey();
+    // Makes it the key window at once, for the user's own action inside it (opening its menu
+    // bar): MakeKey, and the key and main changes are reported now instead of when the
+    // desktop's activation arrives.
+    void MakeKeyAtOnce();
     void OrderOut();
 
     // The content view in global screen coordinates.
@@ -143,6 +148,10 @@ public:
     // Places the window so that its content view lies at contentRect.
     void SetContentRect(const PlatformRect& contentRect);
     void SetTitle(const char* utf8);
+    // Shows the bar's widget above the content view (null: none). The window keeps the
+    // content's place and size and takes the widget, which goes with the window; the bar (not
+    // owned) deletes the widget should it go first.
+    void SetMenuBar(PlatformMenuBar* bar);
     // Repaints exactly rect of the content view soon.
     void Invalidate(const PlatformRect& rect);
     // Repaints what is invalid at once.
