@@ -376,6 +376,13 @@ void PlatformWindow::SetTitle(const char* utf8)
         mImpl->mWidget->setWindowTitle(QString::fromUtf8(utf8 ? utf8 : ""));
 }
 
+void PlatformWindow::SetAcceptsDrops(bool accepts)
+{
+    mImpl->mAcceptsDrops = accepts;
+    if (mImpl->mContent)
+        mImpl->mContent->setAcceptDrops(accepts);
+}
+
 void PlatformWindow::SetMenuBar(PlatformMenuBar* bar)
 {
     PlatformWindowAccess::SetMenuBar(this, bar ? PlatformMenuBarWidget(*bar) : nullptr);
