@@ -164,13 +164,12 @@ uint32_t PlatformDrag::Run(PlatformWindow* window, PlatformMimeData& data, const
     QWidget* view = PlatformWindowAccess::ContentWidget(window);
     if (!view || gRunning || data.IsEmpty())
         return 0;
-    QMimeData* mime = data.Take();
     Qt::DropAction done = Qt::IgnoreAction;
     bool inside = false;
     try {
-        // Qt deletes the drag once it is over.
+        // Qt deletes the drag once it is over; the drag owns the data.
         QPointer<QDrag> drag = new QDrag(view);
-        drag->setMimeData(mime);
+        drag->setMimeData(data.Take());
         const QImage& picture = PlatformImageAccess::Get(image);
         if (!picture.isNull()) {
             drag->setPixmap(QPixmap::fromImage(picture));
