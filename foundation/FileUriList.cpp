@@ -8,21 +8,6 @@
 
 namespace {
 
-bool StartsNoCase(const char* text, u32 length, const char* prefix)
-{
-    const u32 n = u32(std::strlen(prefix));
-    if (length < n)
-        return false;
-    for (u32 i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // Calls visit(line, length) for each URI line of the list until it answers false.
 template <class Visit>
 void ForEachUriLine(const char* bytes, u32 size, Visit&& visit)
@@ -47,7 +32,8 @@ void ForEachUriLine(const char* bytes, u32 size, Visit&& visit)
 bool FileUriToPosixPath(const char* uri, u32 length, LStr& path)
 {
     path = LStr();
-    if (!uri || !StartsNoCase(uri, length, "file:") || std::memchr(uri, 0, length))
+    if (!uri || length < 5 || std::memchr(uri, 0, length) ||
+        !StrEqNoCase(LStr(uri, 5).CStr(), "file:"))
         return false;
     u32 at = 5;
     if (length - at >= 2 && uri[at] == '/' && uri[at + 1] == '/') {

@@ -109,13 +109,25 @@ void Answer(QDropEvent* event, uint32_t operations)
 
 namespace platformwindow {
 
-void DragEntered(PlatformWindow::Impl* window, QDragEnterEvent* event)
+namespace {
+
+// The delegate that hears of drops on the window, or null (the event ignored).
+PlatformWindowDelegate* DropDelegate(PlatformWindow::Impl* window, QDropEvent* event)
 {
     PlatformWindowDelegate* delegate = window->Delegate();
-    if (!delegate || !window->mAcceptsDrops || !window->mContent) {
-        event->ignore();
+    if (delegate && window->mAcceptsDrops && window->mContent)
+        return delegate;
+    event->ignore();
+    return nullptr;
+}
+
+}  // namespace
+
+void DragEntered(PlatformWindow::Impl* window, QDragEnterEvent* event)
+{
+    PlatformWindowDelegate* delegate = DropDelegate(window, event);
+    if (!delegate)
         return;
-    }
     DropSource source(event->mimeData());
     uint32_t operations = 0;
     if (!delegate->DraggingEntered(InfoOf(window->mContent, event, source), operations)) {
@@ -130,11 +142,9 @@ void DragEntered(PlatformWindow::Impl* window, QDragEnterEvent* event)
 
 void DragMoved(PlatformWindow::Impl* window, QDragMoveEvent* event)
 {
-    PlatformWindowDelegate* delegate = window->Delegate();
-    if (!delegate || !window->mAcceptsDrops || !window->mContent) {
-        event->ignore();
+    PlatformWindowDelegate* delegate = DropDelegate(window, event);
+    if (!delegate)
         return;
-    }
     DropSource source(event->mimeData());
     Answer(event, delegate->DraggingUpdated(InfoOf(window->mContent, event, source)));
 }
@@ -147,11 +157,9 @@ void DragLeft(PlatformWindow::Impl* window)
 
 void Dropped(PlatformWindow::Impl* window, QDropEvent* event)
 {
-    PlatformWindowDelegate* delegate = window->Delegate();
-    if (!delegate || !window->mAcceptsDrops || !window->mContent) {
-        event->ignore();
+    PlatformWindowDelegate* delegate = DropDelegate(window, event);
+    if (!delegate)
         return;
-    }
     DropSource source(event->mimeData());
     Answer(event, delegate->PerformDrop(InfoOf(window->mContent, event, source)));
 }

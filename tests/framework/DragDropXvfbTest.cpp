@@ -12,6 +12,7 @@
 #include "platform/PlatformWindowQt.h"
 #include "tests/framework/DropTestPanes.h"
 #include "tests/support/WindowTestEnvironment.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QDrag>
 #include <QTest>
@@ -132,14 +133,10 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     PlatformChildProcess server;
     std::string display;
-    if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1440x900x24", "-nolisten",
-                       "tcp"}) ||
-        !server.ReadLine(display, 20000) || display.empty()) {
+    if (!testsupport::StartXvfbDisplay(server, display)) {
         std::printf("Skipped: Xvfb could not start.\n");
         return 77;
     }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 1;
     {
         PlatformGuiApp app(argc, argv);
