@@ -176,6 +176,31 @@ TEST_F(DragDropTest, TwoDropTargetsOfAWindowShareOneRegistration)
     EXPECT_FALSE(Content()->acceptDrops());
 }
 
+TEST_F(DragDropTest, ADropPaneDestroyedWhileADragIsOverItIsForgotten)
+{
+    mOwner->mTakesFiles = true;
+    RecordingPane other(mFrame.get(), mFrame.get());
+    LDropTracker keepsTheWindowRegistered(&other);
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray("file:///tmp/a.txs\r\n"));
+    QWidget* view = Content();
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    ASSERT_EQ(FindDrop(mFrame->mWindow->Native())->Target(), mPane.get());
+    mFrame->mChildren.clear();
+    mPane.reset();
+    EXPECT_FALSE(AnyDropTarget());
+    // The drag goes on over where the pane was, and ends there: nothing is taken.
+    QDragMoveEvent move(QPoint(55, 55), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(QPoint(55, 55), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(mOwner->mFiles.empty());
+}
+
 TEST_F(DragDropTest, ADragNeedsFourPixelsOfMovementAndThreeAreAClick)
 {
     DragSource source(mFrame.get(), "rows");
