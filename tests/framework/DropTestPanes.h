@@ -54,8 +54,8 @@ public:
         if (event.Is(LDropPane_Enter) || event.Is(LDropPane_Drag) || event.Is(LDropPane_Leave) ||
             event.Is(LDropPane_Drop))
             mEvents.push_back(event.mName);
-        auto* pane = static_cast<LDropPane*>(event.mSender);
         if (event.Is(LDropPane_Enter) || event.Is(LDropPane_Drag)) {
+            auto* pane = static_cast<LDropPane*>(event.mSender);
             LDrop* drop = pane->Drop();
             const bool wanted = mTakesFiles ? drop->HasDroppedFiles()
                                             : drop->PasteboardHasType(TestDragType());
@@ -64,6 +64,7 @@ public:
             return event;
         }
         if (event.Is(LDropPane_Drop)) {
+            auto* pane = static_cast<LDropPane*>(event.mSender);
             LDrop* drop = pane->Drop();
             if (mTakesFiles) {
                 for (u32 i = 0; i < drop->DroppedFileCount(); ++i)
