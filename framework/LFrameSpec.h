@@ -9,15 +9,10 @@
 
 #include "foundation/LTypes.h"
 #include "framework/LFont.h"
+#include "framework/LWindowOwned.h"
 #include "framework/LWindowStyle.h"
 
 class PlatformContentView;
-
-// The base of an object a window owns: deleted with the window, or when replaced.
-class LWindowOwned {
-public:
-    virtual ~LWindowOwned() = default;
-};
 
 struct LFrameSpec {
     static constexpr u32 kOrdinaryWindow = 1;

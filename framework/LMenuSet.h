@@ -10,16 +10,20 @@
 //
 // On screen a set's menus belong to its own window: the window's menu bar (LMenuBarHost made
 // with the set) always shows them, in the same place, whether the set is installed or not;
-// other windows never show them. Main thread only.
+// other windows never show them. A window owns the set it is given with its frame spec
+// (LWindowOwned) and shows it in its bar. Main thread only.
 
 #include "foundation/LArray.h"
 #include "framework/LMenuBar.h"
+#include "framework/LWindowOwned.h"
 
-class LMenuSet : public LMenuBar {
+class LMenuSet : public LMenuBar, public LWindowOwned {
 public:
     LMenuSet(LHandler* next, const char* tmnb, LResSource* source = nullptr);
     // Removes first.
     ~LMenuSet() override;
+
+    LMenuSet* MenuSet() override { return this; }
 
     void Install();
     void Remove();

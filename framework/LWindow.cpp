@@ -1,6 +1,9 @@
 #include "framework/LWindow.h"
 
 #include "framework/LFrameSpec.h"
+#include "framework/LMenuBar.h"
+#include "framework/LMenuBarHost.h"
+#include "framework/LMenuSet.h"
 #include "framework/LPane.h"
 #include "framework/LWindowMgr.h"
 #include "framework/LWindowOrderCache.h"
@@ -36,10 +39,14 @@ LWindow::LWindow(const LFrameSpec& spec, LPane* frame)
         mNative->SetDelegates(mDelegate, view);
     }
     SetOwned(spec.mOwned);
+    HostMenuBar();
 }
 
 LWindow::~LWindow()
 {
+    // The bar shows the owned set, which must outlive it.
+    delete mMenuBar;
+    mMenuBar = nullptr;
     SetOwned(nullptr);
     if (mDelegate)
         mDelegate->Detach();
@@ -123,8 +130,39 @@ void LWindow::SetOwned(LWindowOwned* owned)
     if (owned == mOwned)
         return;
     LWindowOwned* old = mOwned;
+    // A bar that shows the old object's set goes first, and comes back with the new one's.
+    const bool hosted = mMenuBar != nullptr;
+    delete mMenuBar;
+    mMenuBar = nullptr;
     mOwned = owned;
     delete old;
+    if (hosted)
+        HostMenuBar();
+}
+
+LMenuSet* LWindow::MenuSet() const
+{
+    return mOwned ? mOwned->MenuSet() : nullptr;
+}
+
+void LWindow::HostMenuBar()
+{
+    if (!mNative || mKind != LFrameSpec::kOrdinaryWindow || !LMenuBar::Current())
+        return;
+    mMenuBar = new (std::nothrow) LMenuBarHost(MenuSet());
+    if (!mMenuBar)
+        return;
+    mMenuBar->SetOpeningCallback(MenuOpening, this);
+    mNative->SetMenuBar(&mMenuBar->Native());
+}
+
+void LWindow::MenuOpening(void* self, LMenuBarHost*)
+{
+    auto* window = static_cast<LWindow*>(self);
+    if (window->mNative && !window->mNative->IsKey()) {
+        window->mNative->MakeKeyAtOnce();
+        LWindowOrderCache::Invalidate();
+    }
 }
 
 LWindow* LWindow::NextInList(const LWindow* window)

@@ -10,7 +10,12 @@
 // list, and all its native queries and commands do nothing or give empty results. The windows
 // that have a native window are in one global list, newest first.
 //
-// Destruction deletes the owned object, detaches the bridge at once (no callback reaches the
+// An ordinary window (kind 1) carries the menu bar (LMenuBarHost) while a global menu bar
+// exists: the global bar's menus and, when the owned object is a menu set, that set's. Opening
+// one of its menus first makes the window the key window, so that the refresh that follows
+// sees its frame's target and its installed set.
+//
+// Destruction deletes the menu bar and the owned object, detaches the bridge at once (no callback reaches the
 // window or its frame afterwards), leaves the list and lets the window manager dispose of the
 // native window, which goes later (a widget must not be deleted inside its own event handler).
 // Rectangles are in global screen coordinates. Main thread only.
@@ -22,6 +27,8 @@
 #include "framework/LRegion.h"
 #include "framework/LWindowStyle.h"
 
+class LMenuBarHost;
+class LMenuSet;
 class LPane;
 class LWindowOwned;
 class MWindowDelegate;
@@ -64,6 +71,10 @@ public:
     LWindowOwned* Owned() const { return mOwned; }
     // Takes over owned (transfers ownership); a previous one is deleted.
     void SetOwned(LWindowOwned* owned);
+    // The owned object's menu set, or null.
+    LMenuSet* MenuSet() const;
+    // The menu bar the window carries, or null.
+    LMenuBarHost* MenuBar() const { return mMenuBar; }
 
     // The window after window in the global list; the first for null.
     static LWindow* NextInList(const LWindow* window);
@@ -71,12 +82,17 @@ public:
 private:
     friend class LWindowMgr;
 
+    // The host's opening callback: the window becomes key at once.
+    static void MenuOpening(void* self, LMenuBarHost* host);
+    void HostMenuBar();
+
     LPane* mFrame;                        // not owned
     LWindowCloseProc mCloseProc = nullptr;
     u32 mKind;
     PlatformWindow* mNative = nullptr;    // owned; disposed of by the window manager
     LWindowStyleRef mStyle;
     LWindowOwned* mOwned = nullptr;       // owned
+    LMenuBarHost* mMenuBar = nullptr;     // owned; shows the owned object's set
     MWindowDelegate* mDelegate = nullptr; // owned by the native window; detached with it
 };
 

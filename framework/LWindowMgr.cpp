@@ -2,11 +2,13 @@
 
 #include "foundation/SatInt.h"
 #include "framework/CMacMainLoop.h"
+#include "framework/LDrop.h"
 #include "framework/LEventNames.h"
 #include "framework/LFrameSpec.h"
 #include "framework/LPane.h"
 #include "framework/LWindow.h"
 #include "framework/LWindowOrderCache.h"
+#include "platform/PlatformDrag.h"
 #include "platform/PlatformWindow.h"
 
 LWindowMgr* gWindowMgr = nullptr;
@@ -231,7 +233,8 @@ bool LWindowMgr::MouseLocation(i32* x, i32* y)
 {
     int32_t px = 0;
     int32_t py = 0;
-    const bool known = PlatformMouseLocation(px, py);
+    // The drag system owns the mouse while a drag started here runs.
+    const bool known = !PlatformDrag::IsRunning() && PlatformMouseLocation(px, py);
     *x = px;
     *y = py;
     return known;
@@ -239,8 +242,7 @@ bool LWindowMgr::MouseLocation(i32* x, i32* y)
 
 bool LWindowMgr::IsDragOverView()
 {
-    // Drags over the framework's views come with drag and drop.
-    return false;
+    return AnyDropTarget();
 }
 
 void LWindowMgr::MouseLeave()

@@ -1,5 +1,7 @@
 #include "platform/PlatformClipboard.h"
 
+#include "platform/PlatformMimeQt.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -15,6 +17,49 @@ QClipboard* TheClipboard()
 }
 
 }  // namespace
+
+namespace platformmime {
+
+bool HasFormat(const QMimeData* data, const char* mimeType)
+{
+    return data && mimeType && data->hasFormat(QString::fromUtf8(mimeType));
+}
+
+bool ReadFormat(const QMimeData* data, const char* mimeType, std::string& bytes)
+{
+    bytes.clear();
+    if (!HasFormat(data, mimeType))
+        return false;
+    try {
+        const QByteArray read = data->data(QString::fromUtf8(mimeType));
+        bytes.assign(read.constData(), size_t(read.size()));
+    } catch (...) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool HasText(const QMimeData* data)
+{
+    return data && data->hasText();
+}
+
+bool ReadText(const QMimeData* data, std::string& text)
+{
+    text.clear();
+    if (!HasText(data))
+        return false;
+    try {
+        text = data->text().toStdString();
+    } catch (...) {
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platformmime
 
 struct PlatformMimeData::Data {
     // Made when first needed and after the clipboard took the last one.
@@ -54,6 +99,13 @@ void PlatformMimeData::SetText(const char* text, uint32_t length)
         mData->Qt()->setText(QString::fromUtf8(text, qsizetype(length)));
     } catch (...) {
     }
+}
+
+QMimeData* PlatformMimeData::Take()
+{
+    QMimeData* taken = mData->mQt;
+    mData->mQt = nullptr;
+    return taken;
 }
 
 bool PlatformMimeData::IsEmpty() const
@@ -120,8 +172,7 @@ bool PlatformClipboard::Set(PlatformMimeData& data)
             mClipboard->mQt->clear(QClipboard::Clipboard);
             return true;
         }
-        QMimeData* qt = data.mData->mQt;
-        data.mData->mQt = nullptr;
+        QMimeData* qt = data.Take();
         // Known as ours before the change signal that setMimeData sends.
         mClipboard->mLast = qt;
         mClipboard->mQt->setMimeData(qt, QClipboard::Clipboard);
@@ -138,25 +189,13 @@ bool PlatformClipboard::IsOwn() const
 
 bool PlatformClipboard::HasFormat(const char* mimeType)
 {
-    if (!mClipboard || !mimeType)
-        return false;
-    const QMimeData* data = mClipboard->Current();
-    return data && data->hasFormat(QString::fromUtf8(mimeType));
+    return mClipboard && platformmime::HasFormat(mClipboard->Current(), mimeType);
 }
 
 bool PlatformClipboard::ReadFormat(const char* mimeType, std::string& bytes)
 {
     bytes.clear();
-    if (!HasFormat(mimeType))
-        return false;
-    try {
-        const QByteArray read = mClipboard->Current()->data(QString::fromUtf8(mimeType));
-        bytes.assign(read.constData(), size_t(read.size()));
-    } catch (...) {
-        bytes.clear();
-        return false;
-    }
-    return true;
+    return mClipboard && platformmime::ReadFormat(mClipboard->Current(), mimeType, bytes);
 }
 
 bool PlatformClipboard::HasText()
@@ -167,16 +206,5 @@ bool PlatformClipboard::HasText()
 bool PlatformClipboard::ReadText(std::string& text)
 {
     text.clear();
-    if (!mClipboard)
-        return false;
-    const QMimeData* data = mClipboard->Current();
-    if (!data || !data->hasText())
-        return false;
-    try {
-        text = data->text().toStdString();
-    } catch (...) {
-        text.clear();
-        return false;
-    }
-    return true;
+    return mClipboard && platformmime::ReadText(mClipboard->Current(), text);
 }

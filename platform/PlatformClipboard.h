@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+class QMimeData;
+
 class PlatformMimeData {
 public:
     PlatformMimeData();
@@ -36,6 +38,9 @@ public:
 
 private:
     friend class PlatformClipboard;
+    friend class PlatformDrag;
+    // What was gathered, taken out (the caller owns it; null when nothing was).
+    QMimeData* Take();
     Data* mData;  // owned until the clipboard takes it
 };
 

@@ -1,11 +1,13 @@
 #include "platform/PlatformWindow.h"
 
 #include "platform/PlatformContentViewQt.h"
+#include "platform/PlatformMenuWidgets.h"
 #include "platform/PlatformWindowImpl.h"
 #include "platform/PlatformWindowQt.h"
 #include "platform/PlatformX11Stacking.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -285,6 +287,14 @@ void PlatformWindow::MakeKey()
     mImpl->mWidget->activateWindow();
 }
 
+void PlatformWindow::MakeKeyAtOnce()
+{
+    if (mImpl->mDisposed || !mImpl->mWidget)
+        return;
+    MakeKey();
+    platformwindow::Activated(mImpl);
+}
+
 void PlatformWindow::OrderOut()
 {
     mImpl->mHiddenForDeactivation = false;
@@ -364,6 +374,18 @@ void PlatformWindow::SetTitle(const char* utf8)
 {
     if (mImpl->mWidget)
         mImpl->mWidget->setWindowTitle(QString::fromUtf8(utf8 ? utf8 : ""));
+}
+
+void PlatformWindow::SetAcceptsDrops(bool accepts)
+{
+    mImpl->mAcceptsDrops = accepts;
+    if (mImpl->mContent)
+        mImpl->mContent->setAcceptDrops(accepts);
+}
+
+void PlatformWindow::SetMenuBar(PlatformMenuBar* bar)
+{
+    PlatformWindowAccess::SetMenuBar(this, bar ? PlatformMenuBarWidget(*bar) : nullptr);
 }
 
 void PlatformWindow::Invalidate(const PlatformRect& rect)

@@ -35,6 +35,8 @@
 #include <vector>
 
 class PlatformContentView;
+class PlatformMenuBar;
+struct PlatformDragInfo;
 
 // What kind of window to make. The levels, from the back: ordinary windows, panels, raised
 // panels, dialogs.
@@ -68,6 +70,19 @@ public:
     virtual void DidResignMain() = 0;
     virtual void DidBecomeKey() = 0;
     virtual void DidResignKey() = 0;
+
+    // Drags over the content view while the window accepts drops (platform/PlatformDrag.h).
+    // Entered: whether the window takes part in this drag, and the operations a drop would do
+    // now (0 none); Updated: those operations; Exited: the drag left or ended elsewhere;
+    // PerformDrop: the operations done, 0 when the drop was refused. The defaults take nothing.
+    virtual bool DraggingEntered(const PlatformDragInfo&, uint32_t& operations)
+    {
+        operations = 0;
+        return false;
+    }
+    virtual uint32_t DraggingUpdated(const PlatformDragInfo&) { return 0; }
+    virtual void DraggingExited() {}
+    virtual uint32_t PerformDrop(const PlatformDragInfo&) { return 0; }
 };
 
 // The content view's callbacks, each at once on the main thread.
@@ -132,6 +147,10 @@ public:
     void OrderBehind(PlatformWindow* other);
     // Makes it the key window (and brings it to the front of its level).
     void MakeKey();
+    // Makes it the key window at once, for the user's own action inside it (opening its menu
+    // bar): MakeKey, and the key and main changes are reported now instead of when the
+    // desktop's activation arrives.
+    void MakeKeyAtOnce();
     void OrderOut();
 
     // The content view in global screen coordinates.
@@ -143,6 +162,12 @@ public:
     // Places the window so that its content view lies at contentRect.
     void SetContentRect(const PlatformRect& contentRect);
     void SetTitle(const char* utf8);
+    // Whether drags over the content view reach the window delegate.
+    void SetAcceptsDrops(bool accepts);
+    // Shows the bar's widget above the content view (null: none). The window keeps the
+    // content's place and size and takes the widget, which goes with the window; the bar (not
+    // owned) deletes the widget should it go first.
+    void SetMenuBar(PlatformMenuBar* bar);
     // Repaints exactly rect of the content view soon.
     void Invalidate(const PlatformRect& rect);
     // Repaints what is invalid at once.

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QEvent;
 
 struct PlatformWindow::Impl {
@@ -24,6 +27,7 @@ struct PlatformWindow::Impl {
     bool mMapped = false;                  // shown once: the frame margins are the desktop's
     bool mHiddenForDeactivation = false;
     bool mInUserResize = false;
+    bool mAcceptsDrops = false;
     PlatformSize mAskedSize;               // the content size the program asked for last
 
     // Callbacks go only to a window that is not disposed.
@@ -69,5 +73,11 @@ PlatformWindow::Impl* WithWidget(const QWidget* top);
 // inside it, the content view.
 QWidget* MakeWindowWidget(PlatformWindow::Impl* window);
 QWidget* MakeContentWidget(PlatformWindow::Impl* window);
+
+// The drop events of the content view, for the window delegate (PlatformDrag.cpp).
+void DragEntered(PlatformWindow::Impl* window, QDragEnterEvent* event);
+void DragMoved(PlatformWindow::Impl* window, QDragMoveEvent* event);
+void DragLeft(PlatformWindow::Impl* window);
+void Dropped(PlatformWindow::Impl* window, QDropEvent* event);
 
 }  // namespace platformwindow

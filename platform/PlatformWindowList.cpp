@@ -266,8 +266,10 @@ PlatformWindow* PlatformMainWindow()
 
 bool PlatformHasKeyWindow()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QApplication::activeWindow() != nullptr;
+    // Ours may be key before the desktop's activation arrives (MakeKeyAtOnce).
+    return platformwindow::gKey ||
+           (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+            QApplication::activeWindow() != nullptr);
 }
 
 bool PlatformMouseLocation(int32_t& x, int32_t& y)

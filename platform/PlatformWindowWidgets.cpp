@@ -9,6 +9,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -127,6 +130,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
     void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+    void dragEnterEvent(QDragEnterEvent* e) override { DragEntered(mWindow, e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { DragMoved(mWindow, e); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { DragLeft(mWindow); }
+    void dropEvent(QDropEvent* e) override { Dropped(mWindow, e); }
 
     void contextMenuEvent(QContextMenuEvent* e) override
     {

@@ -1,5 +1,6 @@
 #include "framework/native/MWindowDelegate.h"
 
+#include "framework/LDrop.h"
 #include "framework/LEventNames.h"
 #include "framework/LPane.h"
 #include "framework/LWindow.h"
@@ -79,4 +80,28 @@ void MWindowDelegate::DidResignKey()
 {
     LWindowOrderCache::Invalidate();
     Send(LWindow_Unfocus);
+}
+
+bool MWindowDelegate::DraggingEntered(const PlatformDragInfo& info, uint32_t& operations)
+{
+    u32 answer = 0;
+    const bool takes = mOwner && mDrop && mDrop->DraggingEntered(info, answer);
+    operations = answer;
+    return takes;
+}
+
+uint32_t MWindowDelegate::DraggingUpdated(const PlatformDragInfo& info)
+{
+    return mOwner && mDrop ? mDrop->DraggingUpdated(info) : 0;
+}
+
+void MWindowDelegate::DraggingExited()
+{
+    if (mOwner && mDrop)
+        mDrop->DraggingExited();
+}
+
+uint32_t MWindowDelegate::PerformDrop(const PlatformDragInfo& info)
+{
+    return mOwner && mDrop ? mDrop->PerformDrop(info) : 0;
 }

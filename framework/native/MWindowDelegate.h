@@ -12,6 +12,9 @@
 //   DidBecomeMain   "LWindow_Activate";  DidResignMain "LWindow_Deativate"
 //   DidBecomeKey    "LWindow_Focus", and the time is kept;  DidResignKey "LWindow_Unfocus"
 //
+//   Dragging...     forwarded to the window's drop target (RegisterDrop, framework/LDrop.h);
+//                   without one nothing is taken
+//
 // The key and main changes also invalidate the window order cache. The native window owns the
 // delegate and deletes it after the window is gone; Detach (the window's destruction) stops
 // every delivery at once. Main thread only.
@@ -20,6 +23,7 @@
 #include "foundation/LTypes.h"
 #include "platform/PlatformWindow.h"
 
+class LDrop;
 class LWindow;
 
 class MWindowDelegate final : public PlatformWindowDelegate {
@@ -44,10 +48,19 @@ public:
     void DidBecomeKey() override;
     void DidResignKey() override;
 
+    // The drop target of the window (not owned; null: none).
+    void RegisterDrop(LDrop* drop) { mDrop = drop; }
+    LDrop* Drop() const { return mDrop; }
+    bool DraggingEntered(const PlatformDragInfo& info, uint32_t& operations) override;
+    uint32_t DraggingUpdated(const PlatformDragInfo& info) override;
+    void DraggingExited() override;
+    uint32_t PerformDrop(const PlatformDragInfo& info) override;
+
 private:
     void Send(const char* name);
 
     LWindow* mOwner; // not owned; null once detached
+    LDrop* mDrop = nullptr; // not owned
     LTicks mLastKey = 0;
     u8 mHasBeenKey = 0;
 };

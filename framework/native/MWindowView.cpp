@@ -2,7 +2,10 @@
 
 #include "framework/CMacMainLoop.h"
 #include "framework/LEventNames.h"
+#include "foundation/LStrBuilder.h"
 #include "framework/LKeyboard.h"
+#include "framework/LMenuBar.h"
+#include "framework/LMenuKeys.h"
 #include "framework/LMouse.h"
 #include "framework/LPane.h"
 #include "framework/LWindow.h"
@@ -15,6 +18,19 @@ void CursorPoll()
 {
     if (gMainLoop)
         gMainLoop->CursorPoll();
+}
+
+// A key with Ctrl, Alt or Meta (command, option or control) chooses the enabled menu item
+// with its key spec, after a refresh, before any pane sees the key. True when one was chosen.
+bool ChooseMenuKey(const LKeyboard& keyboard)
+{
+    if (!keyboard.IsCommand() && !keyboard.IsOption() && !keyboard.IsControl())
+        return false;
+    LMenuBar* bar = gMainLoop ? gMainLoop->MenuBar() : nullptr;
+    LStrBuilder keySpec;
+    if (!bar || !FormatKeyCombo(keyboard, keySpec))
+        return false;
+    return bar->ChooseByKey(keySpec.CStr(), gMainLoop->MenuTarget());
 }
 
 }  // namespace
@@ -126,6 +142,11 @@ void MWindowView::KeyDown(const PlatformKeyEvent& event)
         return;
     ++mKeyEv;
     gKeyboard->SetFromEvent(event);
+    // The refresh or the command may have closed the window.
+    if (ChooseMenuKey(*gKeyboard) || !Owner() || !gKeyboard) {
+        --mKeyEv;
+        return;
+    }
     DispatchEvent(LEvent::Make(LKeyboard_Down, gKeyboard, FrameTarget()));
     if (gKeyboard && !gKeyboard->IsHandled() && Owner()) {
         gKeyboard->SetHandled(true);

@@ -14,10 +14,12 @@
 //   MouseMoved, FlagsChanged  the mouse state, then the main loop's cursor poll
 //   ScrollWheel   the main loop gathers the movement and sends "LWindow_Wheel" soon
 //   MenuForEvent  "LWindow_Context" (window to frame), the press and the request as one event
-//   KeyDown       "LKeyboard_Down" from the keyboard to the frame's target; when it comes back
-//                 to the application unused, "LKeyboard_Char" for the same key to the frame's
-//                 target again (the same one, unless handling the down deleted the pane or
-//                 moved the focus)
+//   KeyDown       a key with Ctrl, Alt or Meta first chooses the enabled menu item of its key
+//                 spec, after a menu refresh (LMenuBar::ChooseByKey), and goes no further when
+//                 one was chosen; else "LKeyboard_Down" from the keyboard to the frame's
+//                 target; when it comes back to the application unused, "LKeyboard_Char" for
+//                 the same key to the frame's target again (the same one, unless handling the
+//                 down deleted the pane or moved the focus)
 //   KeyUp         "LKeyboard_Up" from the keyboard to the frame's target
 //
 // The mouse and the keyboard take each native event before the framework event is sent.

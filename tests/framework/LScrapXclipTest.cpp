@@ -15,6 +15,7 @@
 #include "platform/PlatformRunLoop.h"
 #include "tests/foundation/ScratchDir.h"
 #include "tests/framework/MainLoopTimeBox.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -150,17 +151,12 @@ int main(int argc, char** argv)
         return kSkipped;
     }
     probe.Wait();
-    // -displayfd: the server takes a free display and writes its number to our pipe.
     PlatformChildProcess xvfb;
     std::string display;
-    if (!xvfb.Start({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                     "640x480x24"}) ||
-        !xvfb.ReadLine(display, 10000) || display.empty()) {
+    if (!testsupport::StartXvfbDisplay(xvfb, display, "640x480x24", 10000)) {
         std::puts("SKIPPED: no Xvfb server could be started (Debian package xvfb)");
         return kSkipped;
     }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = kSkipped;
     {
         PlatformGuiApp app(argc, argv);

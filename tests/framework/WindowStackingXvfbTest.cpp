@@ -17,6 +17,7 @@
 #include "tests/framework/RecordingWindowFrame.h"
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -345,14 +346,10 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     PlatformChildProcess server;
     std::string display;
-    if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1440x900x24", "-nolisten",
-                       "tcp"}) ||
-        !server.ReadLine(display, 20000) || display.empty()) {
+    if (!testsupport::StartXvfbDisplay(server, display)) {
         std::printf("Skipped: Xvfb could not start.\n");
         return 77;
     }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The window manager keeps its files in the test's own folders.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
         setenv("HOME", runtime, 1);
