@@ -18,7 +18,9 @@
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
 
+#include <QCursor>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
@@ -125,11 +127,45 @@ public:
         return content->mapTo(content->window(), QPoint(x, y));
     }
 
+    // The left button straight from the window system at a point of the content: pressed,
+    // dragged with it held, released. Presses and releases are delivered at once; drags when
+    // the event loop comes back (Drag lets it).
+    void Press(int x, int y, Qt::KeyboardModifiers modifiers = {})
+    {
+        Mouse(x, y, QEvent::MouseButtonPress, modifiers);
+    }
+    void Drag(int x, int y)
+    {
+        Mouse(x, y, QEvent::MouseMove, {});
+        testsupport::ProcessEvents();
+    }
+    void Release(int x, int y) { Mouse(x, y, QEvent::MouseButtonRelease, {}); }
+    void Click(int x, int y, Qt::KeyboardModifiers modifiers = {})
+    {
+        Press(x, y, modifiers);
+        Release(x, y);
+        testsupport::ProcessEvents();
+    }
+
     SSListOf<LPane> mPanes;
     LPane* mHolder = nullptr;  // not owned
     std::vector<LRegionRef> mInvalidated;
 
 private:
+    void Mouse(int x, int y, QEvent::Type type, Qt::KeyboardModifiers modifiers)
+    {
+        QWindow* window = Handle();
+        const QPointF local = InWindow(x, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const QPointF global = window->mapToGlobal(local);
+        // The pointer goes along: the main loop's pump reads where it is.
+        QCursor::setPos(global.toPoint());
+        qt_handleMouseEvent(window, local, global, held, button, type, modifiers, ++mStamp);
+    }
+
+    int mStamp = 100000;
+
     bool Route(LEvent& e)
     {
         auto* pane = static_cast<LPane*>(e.mSender);
