@@ -35,7 +35,12 @@ public:
         mColor = 0xFFFFFFFF;
         mOnEvent = [this](LEvent& e) { return Route(e); };
     }
-    ~PaneHostFrame() override { EXPECT_TRUE(mPanes.IsEmpty()) << "panes go before their frame"; }
+    ~PaneHostFrame() override
+    {
+        EXPECT_TRUE(mPanes.IsEmpty()) << "panes go before their frame";
+        // The window's last events come while only the RecordingFrame is left.
+        mOnEvent = nullptr;
+    }
 
     // Shows the window with that content rectangle (screen coordinates), waits until it is key,
     // painted and settled for clicks, and forgets what happened so far.
@@ -168,8 +173,9 @@ private:
 
     bool Route(LEvent& e)
     {
-        auto* pane = static_cast<LPane*>(e.mSender);
+        // The senders of these are panes (and still panes while they announce their end).
         if (e.Is(LPane_Constructing)) {
+            auto* pane = static_cast<LPane*>(e.mSender);
             mPanes.PushBack(pane);
             if (HasFlags(kShown | kWindowShown))
                 pane->SetState(kOpWindowShown);
@@ -180,6 +186,7 @@ private:
             return true;
         }
         if (e.Is(LPane_Destructing)) {
+            auto* pane = static_cast<LPane*>(e.mSender);
             mPanes.Remove(pane);
             if (mHolder == pane) {
                 mHolder = nullptr;
@@ -188,6 +195,7 @@ private:
             return true;
         }
         if (e.Is(LPane_ReqFocus) && e.mSender != this) {
+            auto* pane = static_cast<LPane*>(e.mSender);
             if (mHolder != pane) {
                 LPane* old = mHolder;
                 mHolder = pane;
