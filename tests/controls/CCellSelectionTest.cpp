@@ -4,6 +4,7 @@
 
 #include "controls/CCellSelection.h"
 
+#include "tests/controls/ItemRegions.h"
 #include "tests/framework/CLRectPrint.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,6 @@
 namespace {
 
 using M = CCellSelection;
-
-LRegionRef Items(const std::vector<CLRect>& rects)
-{
-    LRegionRef region;
-    for (const CLRect& r : rects)
-        LRegion::Union(region, LRegion::FromRect(r));
-    return region;
-}
-
-std::vector<CLRect> RectsOf(const LRegionRef& region)
-{
-    std::vector<CLRect> rects;
-    LRegion::ForEachRect(region, [&](const CLRect& r) {
-        rects.push_back(r);
-        return true;
-    });
-    return rects;
-}
 
 struct Step {
     bool mClick;  // else a drag to the item
@@ -116,7 +99,7 @@ TEST(CCellSelectionTest, ClicksAndDragsFollowTheModeRules)
             selection = step.mClick
                             ? tracker.Click(selection, step.mItem, step.mShift, step.mCommand)
                             : tracker.Drag(selection, step.mItem);
-            EXPECT_EQ(RectsOf(selection), RectsOf(Items(step.mSelection)));
+            EXPECT_EQ(RectsOf(selection), RectsOf(Rects(step.mSelection)));
             EXPECT_EQ(tracker.Anchor(), step.mAnchor);
             EXPECT_EQ(tracker.IsToggling(), step.mToggling);
             EXPECT_EQ(tracker.IsAdding(), step.mAdding);

@@ -13,6 +13,7 @@
 #include "framework/LWinGC.h"
 
 #include "tests/controls/ListRig.h"
+#include "tests/controls/ItemRegions.h"
 #include "tests/framework/CLRectPrint.h"
 #include "tests/framework/DrawTestBitmaps.h"
 
@@ -30,24 +31,6 @@ using M = CCellSelection;
 
 // The pane's rectangle: 100 x 100 pixels, 5 columns and 10 rows of 20 x 10 items.
 constexpr CLRect kRect{10, 20, 110, 120};
-
-LRegionRef Rects(const std::vector<CLRect>& rects)
-{
-    LRegionRef region;
-    for (const CLRect& r : rects)
-        LRegion::Union(region, LRegion::FromRect(r));
-    return region;
-}
-
-std::vector<CLRect> RectsOf(const LRegionRef& region)
-{
-    std::vector<CLRect> rects;
-    LRegion::ForEachRect(region, [&](const CLRect& r) {
-        rects.push_back(r);
-        return true;
-    });
-    return rects;
-}
 
 // Rows top to bottom - 1 of the pane's three-column grid, in pixels, with first row 0.
 CLRect RowsRect(i32 top, i32 bottom)

@@ -10,6 +10,7 @@
 
 #include "tests/controls/PaneHostFrame.h"
 #include "tests/controls/RecordingList.h"
+#include "tests/controls/ItemRegions.h"
 #include "tests/framework/CLRectPrint.h"
 
 #include <QTest>
@@ -34,24 +35,6 @@ auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::Window
 constexpr CLRect kListRect{20, 20, 220, 220};
 constexpr i32 kItemWidth = 100;
 constexpr i32 kItemHeight = 20;
-
-LRegionRef Rects(const std::vector<CLRect>& rects)
-{
-    LRegionRef region;
-    for (const CLRect& r : rects)
-        LRegion::Union(region, LRegion::FromRect(r));
-    return region;
-}
-
-std::vector<CLRect> RectsOf(const LRegionRef& region)
-{
-    std::vector<CLRect> rects;
-    LRegion::ForEachRect(region, [&](const CLRect& r) {
-        rects.push_back(r);
-        return true;
-    });
-    return rects;
-}
 
 u32 ToRgb(const PlatformRGBA& c)
 {
