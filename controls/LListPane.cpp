@@ -13,19 +13,14 @@
 
 namespace {
 
-// Coordinates of item coordinates at or after index along the axis, and the rest.
+// The items at or after index along the axis (item coordinates are never negative).
 LRegionRef FromIndexOn(u32 axis, i32 index)
 {
     return LRegion::FromRect(axis == LListPane::kColumns ? CLRect{index, 0, INT32_MAX, INT32_MAX}
                                                          : CLRect{0, index, INT32_MAX, INT32_MAX});
 }
 
-i32 Clamp(i32 v, i32 lo, i32 hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
-
-// How many items of size start within extent pixels, whole or in part.
+// How many items of size fit in extent pixels whole, and how many at least in part.
 i32 WholeItems(i32 extent, i32 size)
 {
     return std::max(extent, 0) / size;
@@ -467,8 +462,9 @@ void LListPane::TrackTo(const CLPoint& point)
 {
     const CLPoint under = ItemAt(point);
     const CLRect shown = PartlyVisibleItems();
-    const CLPoint item{Clamp(under.mX, shown.mLeft, SatI32(i64(shown.mRight) - 1)),
-                       Clamp(under.mY, shown.mTop, SatI32(i64(shown.mBottom) - 1))};
+    // max after min: with nothing shown the first item wins.
+    const CLPoint item{std::max(shown.mLeft, std::min(under.mX, SatI32(i64(shown.mRight) - 1))),
+                       std::max(shown.mTop, std::min(under.mY, SatI32(i64(shown.mBottom) - 1)))};
     SetSelectionIfChanged(mTracker.Drag(mSelection, item));
 }
 
