@@ -14,7 +14,6 @@ LApplication* gApplication = nullptr;
 
 namespace {
 
-constexpr u32 kArrowCursor = 1;
 constexpr u8 kDeleteChar = 127;
 constexpr u8 kBackspaceChar = 8;
 

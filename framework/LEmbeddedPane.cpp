@@ -5,17 +5,30 @@
 
 #include <new>
 
+namespace {
+
+LFrameSpec ChildSpec()
+{
+    LFrameSpec spec;
+    spec.InitChild();
+    return spec;
+}
+
+}  // namespace
+
 LEmbeddedPane::LEmbeddedPane(LPane* container, PlatformWindow* hostWindow)
-    : LPane(container, container), mHostWindow(hostWindow),
+    : LFrame(container, container, ChildSpec()), mHostWindow(hostWindow),
       mView(new (std::nothrow) MEmbeddedView(this))
 {
 }
 
 LEmbeddedPane::~LEmbeddedPane()
 {
+    DeleteChildren();
     if (mView)
         mView->Detach();
     delete mView;
+    mView = nullptr;
 }
 
 void LEmbeddedPane::GetDrawContext(LDrawContext& context)
@@ -25,13 +38,18 @@ void LEmbeddedPane::GetDrawContext(LDrawContext& context)
     context.mContentView = view ? view->ContentView() : nullptr;
     context.mVisible = LRegion::FromRect({0, 0, mRect.Width(), mRect.Height()});
     context.mOrigin = {};
+    context.mWindowColor = BackColor();
+    if (BackColor()) {
+        context.mBackColor = BackColor();
+        context.mBackOrigin = {};
+    }
 }
 
 void LEmbeddedPane::OnRectChanged(const CLRect& old)
 {
     if (PlatformEmbeddedView* view = View())
         view->SetSize(mRect.Width(), mRect.Height());
-    LPane::OnRectChanged(old);
+    LFrame::OnRectChanged(old);
 }
 
 PlatformEmbeddedView* LEmbeddedPane::View() const

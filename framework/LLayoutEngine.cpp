@@ -7,6 +7,9 @@
 
 namespace {
 
+// The preset of a "PREFH" call: a result not above it means the template gave none.
+constexpr i32 kNoPrefHeight = -32768;
+
 LLayoutEngine& Layout(LScriptEngine& e)
 {
     // Registered only on layout engines.
@@ -73,16 +76,28 @@ u32 LLayoutEngine::LoadScripts(const LStr& declarations, const LStr& size, const
     return error;
 }
 
-bool LLayoutEngine::RunPref()
+bool LLayoutEngine::RunPref(LPort* context)
 {
+    mPanes.SetContext(context);
     i32 ignored;
     return Call("PREF", 0, nullptr, ignored);
 }
 
-bool LLayoutEngine::RunLayout()
+bool LLayoutEngine::RunLayout(LPort* context)
 {
+    mPanes.SetContext(context);
     i32 ignored;
     return Call("LAYO", 0, nullptr, ignored);
+}
+
+bool LLayoutEngine::RunPrefHeight(LPort* context, i32 width, i32& height)
+{
+    mPanes.SetContext(context);
+    i32 result = kNoPrefHeight;
+    if (!Call("PREFH", 1, &width, result) || result <= kNoPrefHeight)
+        return false;
+    height = result;
+    return true;
 }
 
 void LLayoutEngine::RegisterNatives()
@@ -111,33 +126,29 @@ const LScriptInstr* LLayoutEngine::NativePp(LScriptEngine& e, const LScriptInstr
 {
     LLayoutEngine& layout = Layout(e);
     i32 index = layout.NativeArg(in, 0);
-    CLRect rect{layout.NativeArg(in, 1), layout.NativeArg(in, 2), layout.NativeArg(in, 3),
-                layout.NativeArg(in, 4)};
-    if (index == 0)
-        layout.mLayoutRect = rect;
-    // pane: otherwise the pane's rectangle setter, which ignores an unchanged rectangle.
+    layout.mPanes.Place(index, CLRect{layout.NativeArg(in, 1), layout.NativeArg(in, 2),
+                                      layout.NativeArg(in, 3), layout.NativeArg(in, 4)});
     return layout.NativeReturn(in, index);
 }
 
 const LScriptInstr* LLayoutEngine::NativeShown(LScriptEngine& e, const LScriptInstr& in)
 {
-    // pane: otherwise 1 when the pane has its shown flag.
-    return Layout(e).NativeReturn(in, Layout(e).NativeArg(in, 0) == 0 ? 1 : 0);
+    LLayoutEngine& layout = Layout(e);
+    return layout.NativeReturn(in, layout.mPanes.Shown(layout.NativeArg(in, 0)));
 }
 
 const LScriptInstr* LLayoutEngine::NativeWp(LScriptEngine& e, const LScriptInstr& in)
 {
     LLayoutEngine& layout = Layout(e);
-    // pane: otherwise the pane's preferred width for the query NativeArg(in, 1) (0 when
-    // missing), with the measuring context.
-    return layout.NativeReturn(in, layout.NativeArg(in, 0) == 0 ? layout.mLayoutRect.Width() : 0);
+    return layout.NativeReturn(
+        in, layout.mPanes.PrefWidth(layout.NativeArg(in, 0), layout.ArgOr0(in, 1)));
 }
 
 const LScriptInstr* LLayoutEngine::NativeHp(LScriptEngine& e, const LScriptInstr& in)
 {
     LLayoutEngine& layout = Layout(e);
-    // pane: otherwise the pane's preferred height for the query or width NativeArg(in, 1).
-    return layout.NativeReturn(in, layout.NativeArg(in, 0) == 0 ? layout.mLayoutRect.Height() : 0);
+    return layout.NativeReturn(
+        in, layout.mPanes.PrefHeight(layout.NativeArg(in, 0), layout.ArgOr0(in, 1)));
 }
 
 const LScriptInstr* LLayoutEngine::NativeSqrt(LScriptEngine& e, const LScriptInstr& in)
@@ -149,6 +160,6 @@ template <i32 (*Read)(const CLRect&)>
 const LScriptInstr* LLayoutEngine::NativeRect(LScriptEngine& e, const LScriptInstr& in)
 {
     LLayoutEngine& layout = Layout(e);
-    const CLRect* rect = LayoutRectAt(layout.mLayoutRect, layout.NativeArg(in, 0));
+    const CLRect* rect = layout.mPanes.RectAt(layout.NativeArg(in, 0));
     return layout.NativeReturn(in, rect ? Read(*rect) : 0);
 }

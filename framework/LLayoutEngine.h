@@ -14,36 +14,49 @@
 // Loading compiles the shared library of this engine (string 1 of the 'TLYO' resource
 // "STDLAYOUT") with a layout template: its declarations at the top level, its size script as
 // the function "PREF" and its placement script as "LAYO"; then the top level runs once and
-// sets the globals. The frame sets the layout rectangle, runs "PREF" or "LAYO" (or "PREFH"
-// with a width, through Call) and reads the rectangle back.
+// sets the globals (without a measuring context). The frame sets the layout rectangle, runs
+// "PREF" or "LAYO" (or "PREFH" with a width, when the template defines it) and reads the
+// rectangle back.
 //
-// Index i >= 1 names the i-th child pane of the frame. Frames do not hand their pane list
-// (and measuring context) in yet, and no frame selects this engine (that is layout mode 1 of
-// a frame), so every index >= 1 is a missing pane: it reads 0 and pp places nothing. The
-// natives marked "pane" are where the panes will be read.
+// The panes are read and placed as LLayoutPanes says (framework/LScriptNatives.h), as the
+// interpreter's are: index i >= 1 names the i-th child pane of the frame, whose list the engine
+// is made over; the measuring context is handed in with each run.
 
 #include "framework/CLRect.h"
 #include "framework/LScriptEngine.h"
+#include "framework/LScriptNatives.h"
 #include "framework/LStrListRes.h"
 
+class LPane;
+class LPort;
 class LResSource;
 
 class LLayoutEngine : public LScriptEngine {
 public:
-    // Looks STDLAYOUT up in source (not owned), or in the global chain when it is null.
-    explicit LLayoutEngine(LResSource* source = nullptr) : mSource(source) {}
+    // Over the frame's own child list (not owned; null: no panes). Looks STDLAYOUT up in
+    // source (not owned), or in the global chain when it is null.
+    explicit LLayoutEngine(const SSListOf<LPane>* panes, LResSource* source = nullptr)
+        : mSource(source), mPanes(nullptr, panes)
+    {
+    }
+    // Without panes.
+    explicit LLayoutEngine(LResSource* source = nullptr) : LLayoutEngine(nullptr, source) {}
 
     // Compiles the library with the three scripts of a layout template and runs the top
     // level once; the compilation's error code.
     u32 Load(const LRefOf<LStrListHolder>& layout);
     u32 LoadScripts(const LStr& declarations, const LStr& size, const LStr& placement);
 
-    // Runs "PREF" or "LAYO"; whether the call ran.
-    bool RunPref();
-    bool RunLayout();
+    // Stores the measuring context (not owned; null: a port that draws nowhere) and runs
+    // "PREF" or "LAYO"; whether the call ran.
+    bool RunPref(LPort* context = nullptr);
+    bool RunLayout(LPort* context = nullptr);
+    // The same with "PREFH" and the width: true when the call ran and gave a height above
+    // -32768, which is then in height.
+    bool RunPrefHeight(LPort* context, i32 width, i32& height);
 
-    const CLRect& LayoutRect() const { return mLayoutRect; }
-    void SetLayoutRect(const CLRect& rect) { mLayoutRect = rect; }
+    const CLRect& LayoutRect() const { return mPanes.LayoutRect(); }
+    void SetLayoutRect(const CLRect& rect) { mPanes.SetLayoutRect(rect); }
 
 protected:
     void RegisterNatives() override;
@@ -57,9 +70,14 @@ private:
     static const LScriptInstr* NativeSqrt(LScriptEngine& e, const LScriptInstr& in);
     template <i32 (*Read)(const CLRect&)>
     static const LScriptInstr* NativeRect(LScriptEngine& e, const LScriptInstr& in);
+    // A native's argument i, 0 when the call passed fewer.
+    i32 ArgOr0(const LScriptInstr& in, u32 i) const
+    {
+        return i < u32(in.mOperand) ? NativeArg(in, i) : 0;
+    }
 
     LResSource* mSource; // not owned; null: the global chain
-    CLRect mLayoutRect;  // all 0 at construction
+    LLayoutPanes mPanes; // the layout rectangle all 0 at construction
 };
 
 // The source text that LLayoutEngine compiles: the library, the declarations, then

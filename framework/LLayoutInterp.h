@@ -12,10 +12,8 @@
 //   w(i), h(i)          width and height of pane i's rectangle or of the layout rectangle
 //   l(i), t(i), r(i), b(i)  its left, top, right and bottom
 //
-// Index i >= 1 names the i-th pane of the frame's child list (1-based, in creation order); a
-// missing pane (past the list, negative, or no list at all) reads 0 everywhere and pp does
-// nothing for it. pp places a pane through LPane::SetRect, which ignores an unchanged
-// rectangle; wp and hp ask the pane with the measuring context.
+// The panes are read and placed as LLayoutPanes says (framework/LScriptNatives.h), as the
+// compiled engine's are.
 //
 // Construction registers the natives and then takes the shared declarations (LLayoutLibrary):
 // the first interpreter of the process loads them, later ones get copies.
@@ -23,6 +21,7 @@
 #include "foundation/SSList.h"
 #include "framework/CLRect.h"
 #include "framework/LScriptInterp.h"
+#include "framework/LScriptNatives.h"
 
 class LLayoutLibrary;
 class LPane;
@@ -34,29 +33,18 @@ public:
     // list (neither owned; both may be null). library null: the library of the process.
     LLayoutInterp(LPort* context, const SSListOf<LPane>* panes, LLayoutLibrary* library = nullptr);
 
-    const CLRect& LayoutRect() const { return mLayoutRect; }
-    void SetLayoutRect(const CLRect& rect) { mLayoutRect = rect; }
-
-    // The rectangle that a script index names: the layout rectangle for 0, null for a missing
-    // pane.
-    const CLRect* RectAt(i32 index) const;
-    // The pane that a script index from 1 names; null for a missing one.
-    LPane* PaneAt(i32 index) const;
+    const CLRect& LayoutRect() const { return mPanes.LayoutRect(); }
+    void SetLayoutRect(const CLRect& rect) { mPanes.SetLayoutRect(rect); }
 
 private:
-
+    static LLayoutPanes& Panes(LScriptInterp& interp);
     static i32 NativeSys(LScriptInterp& interp);
     static i32 NativePp(LScriptInterp& interp);
     static i32 NativeShown(LScriptInterp& interp);
     static i32 NativeWp(LScriptInterp& interp);
     static i32 NativeHp(LScriptInterp& interp);
-    // wp and hp: the pane's preferred size for the query, or the layout rectangle's size.
-    template <i32 (LPane::*Pref)(LPort&, i32), i32 (CLRect::*Size)() const>
-    static i32 PrefNative(LScriptInterp& interp);
+    template <i32 (*Read)(const CLRect&)>
+    static i32 NativeRect(LScriptInterp& interp);
 
-    LPort& Context() const;
-
-    LPort* mContext;                 // not owned; may be null
-    const SSListOf<LPane>* mPanes;   // not owned; may be null
-    CLRect mLayoutRect; // all 0 at construction
+    LLayoutPanes mPanes;
 };

@@ -113,4 +113,5 @@ extern LMouse* gMouse;
 u32 GetDoubleClickMs();
 
 // The mouse cursor: 2 the I-beam, 3 the cross-hair, every other value the arrow.
+constexpr u32 kArrowCursor = 1;
 void SetCursorShape(u32 shape);

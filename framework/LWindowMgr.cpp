@@ -4,6 +4,7 @@
 #include "framework/CMacMainLoop.h"
 #include "framework/LDrop.h"
 #include "framework/LEventNames.h"
+#include "framework/LFrame.h"
 #include "framework/LFrameSpec.h"
 #include "framework/LPane.h"
 #include "framework/LWindow.h"
@@ -247,5 +248,5 @@ bool LWindowMgr::IsDragOverView()
 
 void LWindowMgr::MouseLeave()
 {
-    // The pane under the mouse is the frames' to forget.
+    LFrame::MouseLeave();
 }

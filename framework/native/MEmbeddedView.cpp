@@ -28,6 +28,11 @@ void MEmbeddedView::DrawRect()
     if (!mOwner || !mView || !mOwner->HasFlags(LPane::kShown | LPane::kWindowShown))
         return;
     LWinGC port(mView->ContentView(), LWinGC::kDrawing);
-    if (port.HasContext())
-        mOwner->Draw(port);
+    if (!port.HasContext())
+        return;
+    // The view is the pane's own: its corner is the pane's top-left corner.
+    const CLRect& rect = mOwner->Rect();
+    LPortOriginSaver origin(port.MoveOrigin(i32(0u - u32(rect.mLeft)), i32(0u - u32(rect.mTop))));
+    LPortColorSaver colour(port.SetBackground(mOwner->BackColor()));
+    mOwner->Draw(port);
 }

@@ -1,8 +1,11 @@
 // Embedded frames on Qt's offscreen platform: the pane counts as shown and active only once its
 // view is put into a window by the owner of that window, its view follows its size, its
-// drawing context is its view at its own size, and it draws into the view when that is painted.
+// drawing context is its view at its own size, and it draws into the view when that is painted;
+// as a frame it passes its state to its child panes, paints its background and their colours
+// into the view, and deletes the children still linked to it.
 
 #include "framework/LEmbeddedPane.h"
+#include "framework/LThemeColor.h"
 #include "framework/LPainters.h"
 #include "framework/LWinGC.h"
 #include "platform/PlatformEmbeddedViewQt.h"
@@ -87,6 +90,52 @@ TEST(LEmbeddedPaneTest, PutIntoAWindowThePaneIsLiveFollowsItsSizeAndDraws)
     pane.reset();
     ProcessEvents();
     EXPECT_TRUE(view.isNull());
+}
+
+// A child pane that fills its rectangle and counts its end.
+class FillingPane final : public LPane {
+public:
+    FillingPane(LFrame& frame, int& deleted) : LPane(&frame, &frame), mDeleted(deleted) {}
+    ~FillingPane() override { ++mDeleted; }
+    void Draw(LPort& port) override
+    {
+        LRectFill fill;
+        fill.mRect = mRect;
+        SetRGBColor(fill.mColor, 0xC0, 0x30, 0x30, 0);
+        fill.Paint(port);
+    }
+    int& mDeleted;
+};
+
+TEST(LEmbeddedPaneTest, AsAFrameItPassesItsStateToItsChildrenAndDrawsThemIntoItsView)
+{
+    int deleted = 0;
+    auto pane = std::make_unique<LEmbeddedPane>(nullptr, nullptr);
+    LThemeColorRef grey;
+    SetGreyColor(grey, 3);
+    pane->SetBackColor(grey);
+    auto* child = new FillingPane(*pane, deleted);
+    child->SetRect({10, 10, 50, 30});
+    pane->SetRect({0, 0, 120, 40});
+    EXPECT_EQ(child->Flags() & kLive, 0u);
+
+    QWidget host;
+    host.resize(200, 100);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(PlatformEmbeddedViewAccess::Widget(pane->View()));
+    host.show();
+    EXPECT_EQ(child->Flags() & kLive, kLive) << "the frame's state reached its child";
+    ProcessEvents();
+    host.repaint();
+    const QImage shot = host.screen()->grabWindow(host.winId()).toImage();
+    SaveArtifact(PlatformImageAccess::Make(shot), "embedded-frame");
+    EXPECT_EQ(shot.pixel(10 + 20, 10 + 20) & 0xFFFFFF, 0xC03030u) << "the child";
+    EXPECT_EQ(shot.pixel(10 + 80, 10 + 20) & 0xFFFFFF, 0xC0C0C0u) << "the frame's background";
+
+    pane.reset();
+    EXPECT_EQ(deleted, 1) << "the child still linked went with the frame";
+    ProcessEvents();
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The compiled layout engine without panes: the layout natives against the interpreter's, a
-// template loaded with the engine's library as the functions "PREF" and "LAYO", and the
-// joining of library and template.
+// The compiled layout engine: the layout natives against the interpreter's, without panes and
+// over the panes of a list, a template loaded with the engine's library as the functions
+// "PREF" and "LAYO", and the joining of library and template.
 
 #include "framework/LLayoutEngine.h"
 #include "framework/LLayoutInterp.h"
 #include "framework/LLayoutLibrary.h"
 
+#include "framework/LPort.h"
 #include "framework/LResFile.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/RecordingPanes.h"
 #include "tests/framework/ResTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,58 @@ TEST_F(LLayoutEngineTest, TheLayoutNativesAnswerAsTheInterpretersDo)
     ASSERT_TRUE(engine.Call(nullptr, 0, nullptr, value));
     EXPECT_EQ(value, 30);
     EXPECT_EQ(engine.LayoutRect(), (CLRect{1, 2, 3, 4}));
+}
+
+// Run as size scripts that leave their value in the layout rectangle's right edge, so that the
+// measuring context is the one of the run.
+TEST_F(LLayoutEngineTest, ThePaneNativesReadAndPlaceThePanesAsTheInterpretersDo)
+{
+    OpenLibraryFile("");
+    const char* const values[] = {
+        "w(1) * 1000 + h(1)",
+        "l(1) + t(1) * 10 + r(1) * 100 + b(1) * 10000",
+        "shown(1) * 100 + shown(2) * 10 + shown(3)",
+        "shown(4) + shown(-1)",
+        "wp(2, -13) + hp(2, 120) * 10000",
+        "wp(2) + hp(1)", // a missing size code is 0
+        "pp(2, 5, 6, 25, 36) * 0 + w(2) * 100 + h(2)",
+        "pp(4, 0, 0, 10, 10) * 0 + pp(-2, 0, 0, 10, 10) * 0 + w(4) + wp(4, 1) + l(-1)",
+        "pp(1, 1, 2, 11, 22) * 0 + w(1)", // an unchanged rectangle
+    };
+    struct Panes {
+        Panes()
+        {
+            list.PushBack(&first);
+            list.PushBack(&second);
+            list.PushBack(&third);
+            first.SetRect({1, 2, 11, 22});
+            third.SetState(LPane::kOpHide);
+        }
+        MeasuredPane first, second, third;
+        SSListOf<LPane> list;
+    };
+    LLayoutLibrary library(&mSource);
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const std::string size = std::string("v = ") + value + "; pp(0, 0, 0, v, 0)";
+        Panes interpreted;
+        LPort interpPort;
+        LLayoutInterp interp(&interpPort, &interpreted.list, &library);
+        interp.RunScript(LStr(size.c_str()));
+        Panes compiled;
+        LPort enginePort;
+        LLayoutEngine engine(&compiled.list, &mSource);
+        ASSERT_EQ(engine.LoadScripts(LStr(), LStr(size.c_str()), LStr()), LScriptEngine::kErrNone);
+        ASSERT_TRUE(engine.RunPref(&enginePort));
+        EXPECT_EQ(engine.LayoutRect(), interp.LayoutRect());
+        EXPECT_EQ(compiled.second.Rect(), interpreted.second.Rect());
+        EXPECT_EQ(compiled.first.Rect(), interpreted.first.Rect());
+        // Measured with the run's context, when measured at all.
+        EXPECT_EQ(compiled.second.mContext != nullptr, interpreted.second.mContext != nullptr);
+        if (compiled.second.mContext) {
+            EXPECT_EQ(compiled.second.mContext, &enginePort);
+        }
+    }
 }
 
 TEST_F(LLayoutEngineTest, TheNativesCheckTheirArgumentCounts)

@@ -8,6 +8,7 @@
 #include "framework/LPane.h"
 #include "framework/LPort.h"
 #include "framework/LResFile.h"
+#include "tests/framework/RecordingPanes.h"
 #include "tests/framework/ResTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -83,23 +84,6 @@ TEST_F(LLayoutInterpTest, TheLayoutRectangleNatives)
     interp.SetLayoutRect(CLRect{0, 0, 320, 200});
     EXPECT_EQ(RunText(interp, "w(0) + h(0)"), 520);
 }
-
-// A pane whose preferred size tells the size code and the context it was asked with.
-class MeasuredPane final : public LPane {
-public:
-    MeasuredPane() : LPane(nullptr, nullptr) {}
-    i32 PrefWidth(LPort& context, i32 code) override
-    {
-        mContext = &context;
-        return 1000 + code;
-    }
-    i32 PrefHeight(LPort& context, i32 code) override
-    {
-        mContext = &context;
-        return 2000 + code;
-    }
-    LPort* mContext = nullptr;
-};
 
 TEST_F(LLayoutInterpTest, PaneNativesReadAndPlaceThePanesOfTheList)
 {

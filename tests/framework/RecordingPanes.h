@@ -7,7 +7,8 @@
 // children in a list as a frame does, makes the sender of "LPane_ReqFocus" its focus holder,
 // and gives its children a drawing context whose visible region is its own rectangle at
 // origin (0, 0) (or the region a test sets). RecordingPane records the state operations it is
-// told of. Main thread only.
+// told of. MeasuredPane answers its preferred sizes with the size code it was asked and keeps
+// the context it was asked with. Main thread only.
 
 #include "framework/LDrawContext.h"
 #include "framework/LEventNames.h"
@@ -88,4 +89,20 @@ public:
     bool mTakeFocus = true;
     LRegionRef mVisible;   // null: the container's own rectangle
     CLPoint mOrigin;
+};
+
+class MeasuredPane final : public LPane {
+public:
+    MeasuredPane() : LPane(nullptr, nullptr) {}
+    i32 PrefWidth(LPort& context, i32 code) override
+    {
+        mContext = &context;
+        return 1000 + code;
+    }
+    i32 PrefHeight(LPort& context, i32 code) override
+    {
+        mContext = &context;
+        return 2000 + code;
+    }
+    LPort* mContext = nullptr;
 };
