@@ -145,6 +145,12 @@ TEST(TextPanesTest, ATextPaneSetterRepaintsOnlyARealChangeInAShownWindow)
         }
     }
     EXPECT_EQ(std::string(pane.Text().CStr()), "hidden");
+    // Fonts changed: the pane measures afresh in the font it had.
+    LPort measuring;
+    const i32 width = pane.PrefWidth(measuring, 0);
+    pane.SetState(LPane::kOpLayOutAgain);
+    EXPECT_TRUE(LFont::Equals(pane.Font(), fixed));
+    EXPECT_EQ(pane.PrefWidth(measuring, 0), width);
 }
 
 TEST(TextPanesTest, PreferredSizesFollowTheSizeCode)
