@@ -1,0 +1,289 @@
+"""The journey harness itself: its screenshots, the world it builds (the application in the
+device link's namespace with the journey's display and JACK server, real X input reaching a
+window) and its ending of every process and namespace however a journey ends."""
+
+import json
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+import unittest
+import zlib
+
+import journey
+import screenshot
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAND_IN = os.path.join(HERE, "harness_stand_in.py")
+
+
+def xwd_dump(pixels, width, byte_order, masks, pad=0, ncolors=0, name=b"root\0"):
+    """An XWD dump of 32-bit pixels (rows of ints), each row followed by pad zero bytes."""
+    header_size = 100 + len(name)
+    bytes_per_line = width * 4 + pad
+    fields = [header_size, 7, 2, 24, width, len(pixels), 0, byte_order, 32, byte_order, 32,
+              32, bytes_per_line, 4, *masks, 8, 256, ncolors, width, len(pixels), 0, 0, 0]
+    body = struct.pack(">25I", *fields) + name + b"\x11" * (12 * ncolors)
+    order = "<" if byte_order == screenshot.LSB_FIRST else ">"
+    for row in pixels:
+        body += struct.pack(f"{order}{width}I", *row) + b"\0" * pad
+    return body
+
+
+def png_pixels(png):
+    """(width, height, RGB bytes) of an unfiltered 8-bit RGB PNG, every chunk's CRC checked."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat, size = 8, b"", None
+    while at < len(png):
+        length, tag = struct.unpack_from(">I4s", png, at)
+        body = png[at + 8:at + 8 + length]
+        (crc,) = struct.unpack_from(">I", png, at + 8 + length)
+        assert crc == zlib.crc32(tag + body) & 0xFFFFFFFF, tag
+        if tag == b"IHDR":
+            size = struct.unpack(">II", body[:8])
+        elif tag == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height = size
+    raw = zlib.decompress(idat)
+    stride = width * 3 + 1
+    assert all(raw[y * stride] == 0 for y in range(height))
+    return width, height, b"".join(raw[y * stride + 1:(y + 1) * stride] for y in range(height))
+
+
+class ScreenshotTest(unittest.TestCase):
+    # Two rows of two pixels: red, green / blue, white-ish; as RGB bytes.
+    RGB = bytes([0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0x10, 0x20, 0x30])
+
+    CASES = [
+        # byte order, masks (red, green, blue), the pixels as the server keeps them
+        ("LSB first, xRGB", screenshot.LSB_FIRST, (0xFF0000, 0xFF00, 0xFF),
+         [[0xFF0000, 0x00FF00], [0x0000FF, 0x102030]]),
+        ("MSB first, xRGB", 1, (0xFF0000, 0xFF00, 0xFF),
+         [[0xFF0000, 0x00FF00], [0x0000FF, 0x102030]]),
+        ("LSB first, xBGR", screenshot.LSB_FIRST, (0xFF, 0xFF00, 0xFF0000),
+         [[0x0000FF, 0x00FF00], [0xFF0000, 0x302010]]),
+    ]
+
+    def test_pixels_come_out_as_rgb_whatever_the_layout(self):
+        for label, order, masks, pixels in self.CASES:
+            for pad, ncolors in ((0, 0), (8, 3)):
+                with self.subTest(label, pad=pad, ncolors=ncolors):
+                    dump = xwd_dump(pixels, 2, order, masks, pad, ncolors)
+                    self.assertEqual(screenshot.rgb_from_xwd(dump), (2, 2, self.RGB))
+
+    def test_png_holds_the_pixels(self):
+        png = screenshot.png_bytes(2, 2, self.RGB)
+        self.assertEqual(png_pixels(png), (2, 2, self.RGB))
+
+    def test_dumps_it_cannot_read_are_refused(self):
+        good = xwd_dump(self.CASES[0][3], 2, 0, self.CASES[0][2])
+        sixteen = bytearray(good)
+        sixteen[44:48] = struct.pack(">I", 16)  # bits per pixel
+        odd_mask = bytearray(good)
+        odd_mask[56:60] = struct.pack(">I", 0x3F0)  # a red mask that is not a byte
+        for label, dump in (("truncated pixels", good[:-1]), ("short header", good[:50]),
+                            ("16 bits per pixel", bytes(sixteen)),
+                            ("channel not on a byte", bytes(odd_mask))):
+            with self.subTest(label):
+                with self.assertRaises(screenshot.ScreenshotError):
+                    screenshot.rgb_from_xwd(dump)
+
+
+def gone(pid):
+    """True when the process no longer runs (ended, or a zombie nobody collected)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def namespaces():
+    done = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True)
+    return {line.split()[0] for line in done.stdout.splitlines() if line.strip()}
+
+
+class WorldTest(unittest.TestCase):
+    """One world with the stand-in as the application."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.info = tempfile.mktemp(prefix="tavrix-stand-in-", suffix=".json")
+        cls.j = journey.Journey("harness_world", app=[sys.executable, STAND_IN, cls.info])
+        try:
+            cls.j.__enter__()
+        except journey.Skip as why:
+            raise unittest.SkipTest(str(why))
+        cls.app = cls.j.start_app("an argument")
+        journey._wait_until("the stand-in's report", lambda: os.path.exists(cls.info))
+        with open(cls.info) as f:
+            cls.seen = json.load(f)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.j.close()
+        if os.path.exists(cls.info):
+            os.remove(cls.info)
+
+    def in_app_namespace(self, *argv, **kwargs):
+        if not self.j.app_namespace:
+            self.skipTest("no device link here: " + "; ".join(self.j.notes))
+        return subprocess.run(["ip", "netns", "exec", self.j.app_namespace, *argv],
+                              capture_output=True, timeout=journey.TIME_BOX, **kwargs)
+
+    def test_the_application_gets_the_journeys_display_home_and_jack_server(self):
+        j = self.j
+        self.assertEqual(self.seen["DISPLAY"], j.display)
+        self.assertEqual(self.seen["QT_QPA_PLATFORM"], "xcb")
+        self.assertEqual((self.seen["HOME"], self.seen["cwd"]), (j.home, j.home))
+        self.assertEqual(self.seen["XDG_CONFIG_HOME"], j.config_home)
+        self.assertEqual(self.seen["XDG_RUNTIME_DIR"], j.runtime)
+        self.assertEqual(os.stat(j.runtime).st_mode & 0o777, 0o700)
+        self.assertEqual(self.seen["JACK_DEFAULT_SERVER"], j.jack_server)
+        self.assertEqual(self.seen["args"], ["an argument"])
+        self.assertTrue(self.app.running())
+
+    def test_the_application_runs_on_the_device_link_only(self):
+        if not self.j.app_namespace:
+            self.skipTest("no device link here: " + "; ".join(self.j.notes))
+        inside = self.in_app_namespace("readlink", "/proc/self/ns/net", text=True)
+        self.assertEqual(self.seen["netns"], inside.stdout.strip())
+        self.assertNotEqual(self.seen["netns"], os.readlink("/proc/self/ns/net"))
+        self.assertEqual(self.seen["TAVRIX_NET_INTERFACE"], journey.APP_IF)
+        links = subprocess.run(["ip", "-o", "link", "show"], capture_output=True, text=True)
+        for interface in (journey.APP_IF, journey.DEVICE_IF):
+            self.assertNotIn(f" {interface}", links.stdout, "the link reached the host")
+
+    def test_the_device_answers_from_the_application_namespace(self):
+        d = self.j.device
+        if d is None:
+            self.skipTest("no device link here: " + "; ".join(self.j.notes))
+        address = d.address.replace("%", "%25")
+        read = self.in_app_namespace("curl", "-sS", "--max-time", "20",
+                                     f"tftp://[{address}]:{d.port}//sys/TavrixCore")
+        self.assertEqual(read.returncode, 0, read.stderr)
+        self.assertGreater(len(read.stdout), 0)
+
+    def test_jack_answers_from_the_application_namespace(self):
+        if not self.j.jack_server:
+            self.skipTest("no JACK server here: " + "; ".join(self.j.notes))
+        ports = self.in_app_namespace("jack_lsp", "-s", self.j.jack_server, text=True,
+                                      env=dict(os.environ, **self.j.jack_env()))
+        self.assertEqual(ports.returncode, 0, ports.stderr)
+        self.assertIn("system:playback_1", ports.stdout.split("\n"))
+
+    def test_real_input_reaches_a_window(self):
+        probe = subprocess.Popen(["xev", "-display", self.j.display, "-name", "tvx-probe",
+                                  "-event", "keyboard", "-event", "button"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            x = self.j.x
+            window = journey._wait_until("the probe window", lambda: (
+                x.tool("search", "--onlyvisible", "--name", "^tvx-probe$", check=False).split()
+                or [None])[0])
+            x.key("a", window=window)
+            self.assertEqual(x.active(), int(window))
+            x.click(window, 20, 30)
+            time.sleep(0.5)  # what xev printed by now; it ends below
+        finally:
+            probe.terminate()
+            out, _ = probe.communicate(timeout=journey.TIME_BOX)
+        self.assertRegex(out, r"KeyPress event(.|\n)*keycode \d+ \(keysym 0x61, a\)")
+        self.assertRegex(out, r"ButtonPress event(.|\n)*\(20,30\)(.|\n)*button 1")
+
+    def test_each_step_leaves_a_numbered_screenshot_of_the_whole_screen(self):
+        first, second = self.j.shot("one step"), self.j.shot("the next")
+        self.assertLess(os.path.basename(first), os.path.basename(second))
+        self.assertRegex(os.path.basename(second), r"^\d\d-the-next\.png$")
+        with open(second, "rb") as png:
+            width, height, _ = png_pixels(png.read())
+        self.assertEqual((width, height), (1440, 900))
+
+
+CHILD = textwrap.dedent("""\
+    import json, os, sys, time
+    import journey
+
+    def walk(j):
+        j.start_app()
+        with open(os.environ["MANIFEST"] + ".tmp", "w") as out:
+            json.dump({"pids": [p.popen.pid for p in j._helpers] + [a.pid for a in j.apps],
+                       "namespaces": j._namespaces, "scratch": j.scratch}, out)
+        os.rename(os.environ["MANIFEST"] + ".tmp", os.environ["MANIFEST"])
+        if os.environ["MODE"] == "fail":
+            j.check(False, "a failing step")
+        time.sleep(600)
+
+    journey.main(walk, app=[sys.executable, STAND_IN, INFO])
+    """)
+
+
+class EndingTest(unittest.TestCase):
+    """A journey that fails, is stopped or is killed leaves no process and no namespace."""
+
+    def run_child(self, mode, ending=None):
+        folder = tempfile.mkdtemp(prefix="tavrix-harness-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        script = os.path.join(folder, f"harness_ending_{mode}.py")
+        with open(script, "w") as f:
+            f.write(CHILD.replace("STAND_IN", repr(STAND_IN))
+                    .replace("INFO", repr(os.path.join(folder, "seen.json"))))
+        manifest = os.path.join(folder, "manifest.json")
+        env = dict(os.environ, MANIFEST=manifest, MODE=mode,
+                   PYTHONPATH=HERE + os.pathsep + os.environ.get("PYTHONPATH", ""))
+        child = subprocess.Popen([sys.executable, script], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+        try:
+            journey._wait_until("the child's manifest",
+                                lambda: os.path.exists(manifest) or child.poll() is not None,
+                                time_box=90)
+            if ending is not None:
+                child.send_signal(ending)
+            out, _ = child.communicate(timeout=90)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.communicate()
+        if child.returncode == journey.SKIPPED:
+            self.skipTest(out)
+        with open(manifest) as f:
+            return child.returncode, out, json.load(f)
+
+    def assert_all_gone(self, manifest):
+        journey._wait_until("every process of the journey ending",
+                            lambda: all(gone(pid) for pid in manifest["pids"]))
+        self.assertFalse(set(manifest["namespaces"]) & namespaces())
+        self.assertFalse(os.path.exists(manifest["scratch"]))
+
+    def test_a_failed_step_ends_everything_after_a_screenshot(self):
+        code, out, manifest = self.run_child("fail")
+        self.assertEqual(code, 1, out)
+        self.assertIn("a failing step", out)
+        self.assertRegex(out, r"failure screenshot: .*/e2e/harness_ending_fail/\d\d-failed\.png")
+        self.assert_all_gone(manifest)
+
+    def test_sigterm_ends_everything(self):
+        code, out, manifest = self.run_child("wait", signal.SIGTERM)
+        self.assertEqual(code, 1, out)
+        self.assertIn("stopped by signal", out)
+        self.assert_all_gone(manifest)
+
+    def test_after_sigkill_the_processes_die_and_the_next_journey_removes_the_namespaces(self):
+        code, out, manifest = self.run_child("wait", signal.SIGKILL)
+        self.assertEqual(code, -signal.SIGKILL, out)
+        journey._wait_until("every process of the killed journey ending",
+                            lambda: all(gone(pid) for pid in manifest["pids"]))
+        self.assertTrue(os.path.exists(manifest["scratch"]))
+        with journey.Journey("harness_after_kill", jack=False, wm=False,
+                             app=[sys.executable]):
+            self.assertFalse(set(manifest["namespaces"]) & namespaces())
+            self.assertFalse(os.path.exists(manifest["scratch"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
