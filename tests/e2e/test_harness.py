@@ -189,6 +189,7 @@ class WorldTest(unittest.TestCase):
             x.key("a", window=window)
             self.assertEqual(x.active(), int(window))
             x.click(window, 20, 30)
+            self.j.shot("input probe")  # xev's window under openbox's frame, for a look
             time.sleep(0.5)  # what xev printed by now; it ends below
         finally:
             probe.terminate()
