@@ -372,8 +372,8 @@ class Journey:
         _wait_until("openbox managing the screen", managing)
 
     def _start_jack(self):
-        _need("jackd", "jackd2")
-        _need("jack_lsp", "jackd2")
+        for tool in ("jackd", "jack_lsp", "jack_connect", "jack_midiseq", "jack_rec"):
+            _need(tool, "jackd2")
         self.jack_server = f"tavrix-e2e-{os.getpid()}"
         env = dict(os.environ, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1")
         jack = self._helper("jackd", ["jackd", "-n", self.jack_server, "--no-realtime",
@@ -395,6 +395,38 @@ class Journey:
         done = subprocess.run(["jack_lsp", "-s", self.jack_server], capture_output=True,
                               text=True, env=dict(os.environ, **self.jack_env()), timeout=TIME_BOX)
         return done.stdout.split("\n")[:-1] if done.returncode == 0 else None
+
+    def _jack_tool(self, *argv):
+        done = subprocess.run(list(argv), capture_output=True, text=True, timeout=TIME_BOX,
+                              env=dict(os.environ, **self.jack_env()))
+        if done.returncode != 0:
+            raise JourneyFailed(f"{' '.join(argv)}: {done.stdout}{done.stderr}")
+        return done.stdout
+
+    def jack_connect(self, source, destination):
+        self._jack_tool("jack_connect", source, destination)
+
+    def jack_play(self, notes, loop_frames=44100, name="tvx-keys"):
+        """A JACK MIDI source (client name, port "<name>:out") that plays notes on channel 1
+        in a loop of loop_frames, each (start frame, note, length in frames); it runs until
+        the journey ends or stop_jack_client is called with its name."""
+        args = [str(v) for note in notes for v in note]
+        process = self._helper(name, ["jack_midiseq", name, str(loop_frames), *args],
+                               env=dict(os.environ, **self.jack_env()))
+        port = f"{name}:out"
+        _wait_until(f"the JACK port {port}", lambda: port in (self.jack_ports() or []))
+        return process
+
+    def stop_jack_client(self, process):
+        process.stop()
+        self._helpers.remove(process)
+
+    def jack_record(self, ports, seconds, name="recording"):
+        """Records the JACK ports (output ports of another client) for seconds of the
+        server's time into a 16-bit WAV file in the scratch folder; its path."""
+        path = os.path.join(self.scratch, name + ".wav")
+        self._jack_tool("jack_rec", "-f", path, "-d", str(seconds), "-b", "16", *ports)
+        return path
 
     # ---------------------------------------------------------------- the device link
 

@@ -14,6 +14,7 @@ import time
 import unittest
 import zlib
 
+import audio
 import journey
 import screenshot
 
@@ -176,6 +177,32 @@ class WorldTest(unittest.TestCase):
                                       env=dict(os.environ, **self.j.jack_env()))
         self.assertEqual(ports.returncode, 0, ports.stderr)
         self.assertIn("system:playback_1", ports.stdout.split("\n"))
+
+    def test_a_note_from_the_jack_source_is_recorded_at_its_pitch(self):
+        # The journeys' MIDI source and recorder, through jack_midisine (MIDI in, sine out).
+        j = self.j
+        if not j.jack_server:
+            self.skipTest("no JACK server here: " + "; ".join(j.notes))
+        synth = j._helper("midisine", ["jack_midisine"], env=dict(os.environ, **j.jack_env()))
+        self.addCleanup(j.stop_jack_client, synth)
+        journey._wait_until("jack_midisine's ports",
+                            lambda: "midisine:audio_out" in (j.jack_ports() or []))
+        quiet = j.jack_record(["midisine:audio_out"], 1, "quiet")
+        keys = j.jack_play([(0, 69, 22050), (22050, 76, 11025)])  # A4, then E5, every second
+        self.addCleanup(j.stop_jack_client, keys)
+        j.jack_connect("tvx-keys:out", "midisine:midi_in")
+        heard = j.jack_record(["midisine:audio_out"], 3, "notes")
+
+        _, before = audio.read_wav(quiet)
+        self.assertLess(audio.rms(before), 1e-4)
+        rate, samples = audio.read_wav(heard)
+        self.assertEqual(rate, 44100)
+        self.assertGreater(audio.rms(samples), 0.01)
+        # A4 sounds twice as long as E5 in each loop, so it is the median; jack_midisine
+        # plays every note an octave up.
+        expected = 2 * audio.note_frequency(69)
+        self.assertAlmostEqual(audio.pitch(rate, samples), expected, delta=expected * 0.005)
+        self.assertIsNone(audio.pitch(rate, before))
 
     def test_real_input_reaches_a_window(self):
         probe = subprocess.Popen(["xev", "-display", self.j.display, "-name", "tvx-probe",
