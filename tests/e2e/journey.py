@@ -587,14 +587,16 @@ class Journey:
 def check_no_leftovers(j):
     """After every instance has quit: the preference folder holds the preference file alone
     (nothing set aside as damaged, no temporary file of an unfinished write) and the file is
-    readable; the private runtime folder, where the undo rings live, is empty."""
+    readable; the private runtime folder, where the undo rings live, holds no file (the
+    application's private folder in it stays)."""
     folder = os.path.dirname(j.prefs_path)
     if os.path.isdir(folder):
         others = sorted(set(os.listdir(folder)) - {"prefs.json"})
         j.check(not others, f"left in {folder}: {others}")
     j.read_prefs()
-    left = os.listdir(j.runtime) if os.path.isdir(j.runtime) else []
-    j.check(not left, f"left in the runtime folder: {left}")
+    left = [os.path.relpath(os.path.join(folder, name), j.runtime)
+            for folder, _, names in os.walk(j.runtime) for name in names]
+    j.check(not left, f"files left in the runtime folder: {left}")
 
 
 class _Stopped(BaseException):
