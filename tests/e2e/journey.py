@@ -248,6 +248,10 @@ class Device:
         self.address = f"{DEVICE_ADDR}%{APP_IF}"  # seen from the application's namespace
         self.port = DEVICE_PORT
 
+    def log(self):
+        """What the emulator logged so far: every request it was sent (-v), on stderr."""
+        return self.process.log()
+
 
 class Journey:
     """The world of one journey; see the module's text. Options: jack and device say whether

@@ -169,6 +169,7 @@ class WorldTest(unittest.TestCase):
                                      f"tftp://[{address}]:{d.port}//sys/TavrixCore")
         self.assertEqual(read.returncode, 0, read.stderr)
         self.assertGreater(len(read.stdout), 0)
+        self.assertIn("/sys/TavrixCore", d.log())
 
     def test_jack_answers_from_the_application_namespace(self):
         if not self.j.jack_server:
