@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("TAVRIX_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "support"))
 
-import app_process  # noqa: E402  (the application as a child process: readiness and ending)
+import app_process  # noqa: E402  (the application's environment and signal handlers)
 import screenshot  # noqa: E402
 
 SKIPPED = 77
@@ -189,20 +189,38 @@ class X:
 
 
 class App:
-    """One running instance of the application."""
+    """One running instance of the application; its standard output and error go to files in
+    the journey's logs (a pipe nobody reads while it runs could fill and stop it)."""
 
-    def __init__(self, journey, popen, name):
+    def __init__(self, journey, argv, env, name):
         self.journey = journey
-        self.popen = popen
-        self.pid = popen.pid
         self.name = name
+        self.out_path = os.path.join(journey.logs, name + ".out")
+        self.err_path = os.path.join(journey.logs, name + ".err")
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.popen = subprocess.Popen(argv, env=env, cwd=journey.home,
+                                          stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                          preexec_fn=_child_setup)
+        self.pid = self.popen.pid
         self.exit = None  # (exit code, standard error) once it ended
 
+    def stderr(self):
+        with open(self.err_path, "rb") as err:
+            return err.read().decode(errors="replace")
+
     def wait_ready(self):
-        why = app_process.wait_until_listening(self.popen)
-        if why:
-            self.exit = (self.popen.returncode, "")
-            raise JourneyFailed(f"{self.name} did not get ready: {why}")
+        """Waits until it handles SIGINT and SIGTERM itself (a signal sent earlier would end
+        it before it could quit cleanly)."""
+        def listening():
+            if not self.running():
+                self.exit = (self.popen.returncode, self.stderr())
+                raise JourneyFailed(f"{self.name} ended with {self.popen.returncode} before "
+                                    f"it got ready: {self.exit[1]}")
+            try:
+                return {signal.SIGINT, signal.SIGTERM} <= app_process.caught_signals(self.pid)
+            except FileNotFoundError:  # it ended just now
+                return False
+        _wait_until(f"{self.name} getting ready", listening, interval=0.02)
 
     def running(self):
         return self.popen.poll() is None
@@ -222,19 +240,28 @@ class App:
             return None
         return _wait_until(f"a window {title!r} of {self.name}", found, time_box)
 
-    def quit(self, signum=signal.SIGTERM):
-        """Sends signum and waits for the end: (exit code, standard error); the code is None
-        when it had to be killed."""
-        self.exit = app_process.finish(self.popen, signum)
+    def wait_end(self, time_box=TIME_BOX):
+        """Waits for the end: (exit code, standard error); the code is None when it did not
+        end in time and was killed."""
+        try:
+            code = self.popen.wait(timeout=time_box)
+        except subprocess.TimeoutExpired:
+            self.popen.kill()
+            self.popen.wait()
+            code = None
+        self.exit = (code, self.stderr())
         return self.exit
 
+    def quit(self, signum=signal.SIGTERM):
+        """Sends signum and waits for the end, as wait_end."""
+        if self.running():
+            self.popen.send_signal(signum)
+        return self.wait_end()
+
     def kill(self):
-        if self.popen.poll() is None:
+        if self.running():
             self.popen.kill()
-        try:
-            self.popen.communicate(timeout=5)
-        except (subprocess.TimeoutExpired, ValueError):
-            pass
+        self.popen.wait()
 
 
 class Device:
@@ -523,10 +550,7 @@ class Journey:
         argv = [*self.app_command, *args]
         if self.app_namespace:
             argv = ["ip", "netns", "exec", self.app_namespace] + argv
-        popen = subprocess.Popen(argv, env=env or self.app_env(), cwd=self.home,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, preexec_fn=_child_setup)
-        app = App(self, popen, name)
+        app = App(self, argv, env or self.app_env(), name)
         self.apps.append(app)
         if ready:
             app.wait_ready()
@@ -628,7 +652,7 @@ def main(walk, **options):
                     print(f"no failure screenshot: {why}")
                 for app in j.apps:
                     if app.exit is None and not app.running():
-                        app.exit = app_process.finish(app.popen)
+                        app.wait_end()
                     if app.exit:
                         print(f"{app.name} ended with {app.exit[0]}; standard error:\n"
                               f"{app.exit[1]}")
