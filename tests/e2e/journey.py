@@ -45,6 +45,8 @@ TIME_BOX = 30  # seconds for anything to get ready
 SCREEN = "1440x900x24"
 NS_PREFIX = "tvxe2e"
 SCRATCH_PREFIX = "tavrix-e2e-"
+JACK_PREFIX = "tavrix-e2e-"  # the journey's JACK server: this and the harness's pid
+JACK_SOCKET_DIR = "/dev/shm"  # where JACK servers keep their sockets
 APP_IF, APP_ADDR = "tvxc0", "fe80::c"
 DEVICE_IF, DEVICE_ADDR = "tvxd0", "fe80::1"
 DEVICE_PORT = 61020
@@ -62,11 +64,17 @@ class JourneyFailed(AssertionError):
     pass
 
 
-def _child_setup():
+def _child_setup(death_signal=signal.SIGKILL):
     # Every child dies with the harness, even when the harness itself is killed.
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, death_signal)
     signal.signal(signal.SIGINT, signal.SIG_DFL)
     signal.signal(signal.SIGTERM, signal.SIG_DFL)
+
+
+def _helper_setup():
+    # SIGTERM for the helpers: a JACK server killed outright keeps its slot in the user's
+    # JACK registry, and once its few slots are taken no server of this user starts.
+    _child_setup(signal.SIGTERM)
 
 
 def _need(tool, package):
@@ -102,7 +110,7 @@ class _Process:
         self.popen = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                       stdout=stdout if stdout is not None else self._log,
                                       stderr=self._log, pass_fds=pass_fds,
-                                      preexec_fn=_child_setup)
+                                      preexec_fn=_helper_setup)
 
     def log(self):
         with open(self.log_path, "rb") as f:
@@ -402,10 +410,32 @@ class Journey:
             return "window id" in done.stdout
         _wait_until("openbox managing the screen", managing)
 
+    @staticmethod
+    def _reclaim_jack_server(name):
+        env = dict(os.environ, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1",
+                   JACK_DEFAULT_SERVER=name)
+        server = subprocess.Popen(["jackd", "-n", name, "--no-realtime", "-d", "dummy"], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  preexec_fn=_helper_setup)
+        try:
+            _wait_until(f"the JACK server {name} taking its slot back", lambda: (
+                server.poll() is not None or subprocess.run(
+                    ["jack_lsp", "-s", name], env=env, capture_output=True).returncode == 0),
+                time_box=15)
+        except JourneyFailed:
+            pass
+        finally:
+            server.terminate()
+            try:
+                server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+
     def _start_jack(self):
         for tool in ("jackd", "jack_lsp", "jack_connect", "jack_midiseq", "jack_rec"):
             _need(tool, "jackd2")
-        self.jack_server = f"tavrix-e2e-{os.getpid()}"
+        self.jack_server = f"{JACK_PREFIX}{os.getpid()}"
         env = dict(os.environ, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1")
         jack = self._helper("jackd", ["jackd", "-n", self.jack_server, "--no-realtime",
                                       "-t", "10000", "-d", "dummy", "-r", "44100",
@@ -485,6 +515,12 @@ class Journey:
                 if match and not os.path.exists(f"/proc/{match.group(2)}"):
                     subprocess.run(["ip", "netns", "delete", match.group(1)],
                                    capture_output=True)
+        # A JACK server that was killed left its socket and its slot in the registry; a
+        # server of the same name takes the slot back and gives it up when it ends.
+        for name in os.listdir(JACK_SOCKET_DIR) if os.path.isdir(JACK_SOCKET_DIR) else []:
+            match = re.match(rf"jack_({JACK_PREFIX}(\d+))_\d+_\d+$", name)
+            if match and not os.path.exists(f"/proc/{match.group(2)}"):
+                Journey._reclaim_jack_server(match.group(1))
         temp = tempfile.gettempdir()
         for name in os.listdir(temp):
             match = re.match(rf"{SCRATCH_PREFIX}(\d+)-", name)

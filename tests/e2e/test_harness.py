@@ -242,7 +242,8 @@ CHILD = textwrap.dedent("""\
         j.start_app()
         with open(os.environ["MANIFEST"] + ".tmp", "w") as out:
             json.dump({"pids": [p.popen.pid for p in j._helpers] + [a.pid for a in j.apps],
-                       "namespaces": j._namespaces, "scratch": j.scratch}, out)
+                       "namespaces": j._namespaces, "scratch": j.scratch,
+                       "jack": j.jack_server}, out)
         os.rename(os.environ["MANIFEST"] + ".tmp", os.environ["MANIFEST"])
         if os.environ["MODE"] == "fail":
             j.check(False, "a failing step")
@@ -288,6 +289,13 @@ class EndingTest(unittest.TestCase):
                             lambda: all(gone(pid) for pid in manifest["pids"]))
         self.assertFalse(set(manifest["namespaces"]) & namespaces())
         self.assertFalse(os.path.exists(manifest["scratch"]))
+        self.assert_jack_server_gone(manifest)
+
+    def assert_jack_server_gone(self, manifest):
+        # A server that ended cleanly removed its socket (and gave up its registry slot).
+        if manifest["jack"]:
+            self.assertFalse(os.path.exists(
+                os.path.join(journey.JACK_SOCKET_DIR, f"jack_{manifest['jack']}_0_0")))
 
     def test_a_failed_step_ends_everything_after_a_screenshot(self):
         code, out, manifest = self.run_child("fail")
@@ -307,11 +315,30 @@ class EndingTest(unittest.TestCase):
         self.assertEqual(code, -signal.SIGKILL, out)
         journey._wait_until("every process of the killed journey ending",
                             lambda: all(gone(pid) for pid in manifest["pids"]))
+        self.assert_jack_server_gone(manifest)
         self.assertTrue(os.path.exists(manifest["scratch"]))
         with journey.Journey("harness_after_kill", jack=False, wm=False,
                              app=[sys.executable]):
             self.assertFalse(set(manifest["namespaces"]) & namespaces())
             self.assertFalse(os.path.exists(manifest["scratch"]))
+
+    def test_the_next_journey_frees_the_slot_of_a_jack_server_killed_outright(self):
+        dead = subprocess.Popen(["true"])
+        dead.wait()
+        name = f"{journey.JACK_PREFIX}{dead.pid}"
+        env = dict(os.environ, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1")
+        server = subprocess.Popen(["jackd", "-n", name, "--no-realtime", "-d", "dummy"],
+                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = os.path.join(journey.JACK_SOCKET_DIR, f"jack_{name}_0_0")
+        try:
+            journey._wait_until("the server's socket", lambda: os.path.exists(socket), 15)
+        finally:
+            server.kill()
+            server.wait()
+        self.assertTrue(os.path.exists(socket))  # what a server killed outright leaves
+        with journey.Journey("harness_after_jack_kill", jack=False, device=False, wm=False,
+                             app=[sys.executable]):
+            self.assertFalse(os.path.exists(socket))
 
 
 if __name__ == "__main__":
