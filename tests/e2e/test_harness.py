@@ -4,6 +4,7 @@ window) and its ending of every process and namespace however a journey ends."""
 
 import json
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -240,6 +241,7 @@ CHILD = textwrap.dedent("""\
 
     def walk(j):
         j.start_app()
+        journey._wait_until("the stand-in's report", lambda: os.path.exists(INFO))
         with open(os.environ["MANIFEST"] + ".tmp", "w") as out:
             json.dump({"pids": [p.popen.pid for p in j._helpers] + [a.pid for a in j.apps],
                        "namespaces": j._namespaces, "scratch": j.scratch,
@@ -247,16 +249,22 @@ CHILD = textwrap.dedent("""\
         os.rename(os.environ["MANIFEST"] + ".tmp", os.environ["MANIFEST"])
         if os.environ["MODE"] == "fail":
             j.check(False, "a failing step")
-        time.sleep(600)
+        if os.environ["MODE"] == "wait":
+            time.sleep(600)
 
     journey.main(walk, app=[sys.executable, STAND_IN, INFO])
     """)
 
 
-class EndingTest(unittest.TestCase):
-    """A journey that fails, is stopped or is killed leaves no process and no namespace."""
+class ChildJourneyTest(unittest.TestCase):
+    """Journeys in a child process: one that fails, is stopped or is killed leaves no process,
+    namespace or JACK registry slot behind; one where namespaces are refused goes on without
+    the device link."""
 
-    def run_child(self, mode, ending=None):
+    def run_child(self, mode, ending=None, path=None):
+        """Runs a journey with the stand-in in a child process that ends as mode says (fail:
+        with a failed check; wait: when signalled with ending; done: passing), with PATH
+        path when given; (exit code, output, what the journey had, what the stand-in saw)."""
         folder = tempfile.mkdtemp(prefix="tavrix-harness-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
         script = os.path.join(folder, f"harness_ending_{mode}.py")
@@ -266,6 +274,8 @@ class EndingTest(unittest.TestCase):
         manifest = os.path.join(folder, "manifest.json")
         env = dict(os.environ, MANIFEST=manifest, MODE=mode,
                    PYTHONPATH=HERE + os.pathsep + os.environ.get("PYTHONPATH", ""))
+        if path:
+            env["PATH"] = path
         child = subprocess.Popen([sys.executable, script], env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, text=True)
         try:
@@ -281,8 +291,8 @@ class EndingTest(unittest.TestCase):
                 child.communicate()
         if child.returncode == journey.SKIPPED:
             self.skipTest(out)
-        with open(manifest) as f:
-            return child.returncode, out, json.load(f)
+        with open(manifest) as f, open(os.path.join(folder, "seen.json")) as seen:
+            return child.returncode, out, json.load(f), json.load(seen)
 
     def assert_all_gone(self, manifest):
         journey._wait_until("every process of the journey ending",
@@ -298,20 +308,20 @@ class EndingTest(unittest.TestCase):
                 os.path.join(journey.JACK_SOCKET_DIR, f"jack_{manifest['jack']}_0_0")))
 
     def test_a_failed_step_ends_everything_after_a_screenshot(self):
-        code, out, manifest = self.run_child("fail")
+        code, out, manifest, _ = self.run_child("fail")
         self.assertEqual(code, 1, out)
         self.assertIn("a failing step", out)
         self.assertRegex(out, r"failure screenshot: .*/e2e/harness_ending_fail/\d\d-failed\.png")
         self.assert_all_gone(manifest)
 
     def test_sigterm_ends_everything(self):
-        code, out, manifest = self.run_child("wait", signal.SIGTERM)
+        code, out, manifest, _ = self.run_child("wait", signal.SIGTERM)
         self.assertEqual(code, 1, out)
         self.assertIn("stopped by signal", out)
         self.assert_all_gone(manifest)
 
     def test_after_sigkill_the_processes_die_and_the_next_journey_removes_the_namespaces(self):
-        code, out, manifest = self.run_child("wait", signal.SIGKILL)
+        code, out, manifest, _ = self.run_child("wait", signal.SIGKILL)
         self.assertEqual(code, -signal.SIGKILL, out)
         journey._wait_until("every process of the killed journey ending",
                             lambda: all(gone(pid) for pid in manifest["pids"]))
@@ -321,6 +331,33 @@ class EndingTest(unittest.TestCase):
                              app=[sys.executable]):
             self.assertFalse(set(manifest["namespaces"]) & namespaces())
             self.assertFalse(os.path.exists(manifest["scratch"]))
+
+    def test_without_namespaces_the_journey_goes_on_with_the_device_traffic_on_loopback(self):
+        # An ip whose "netns add" is refused, as in a container without the privilege.
+        bin_dir = tempfile.mkdtemp(prefix="tavrix-no-netns-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", bin_dir]))
+        real_ip = shutil.which("ip")
+        if real_ip is None:
+            self.skipTest("ip is missing (iproute2)")
+        with open(os.path.join(bin_dir, "ip"), "w") as shim:
+            shim.write(textwrap.dedent(f"""\
+                #!/bin/sh
+                if [ "$1 $2" = "netns add" ]; then
+                    echo "mount --make-shared /run/netns failed: Operation not permitted" >&2
+                    exit 1
+                fi
+                exec {real_ip} "$@"
+                """))
+        os.chmod(os.path.join(bin_dir, "ip"), 0o755)
+        code, out, manifest, seen = self.run_child(
+            "done", path=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+        self.assertEqual(code, 0, out)
+        self.assertIn("NOTE: no device link: network namespaces are not permitted here: "
+                      "mount --make-shared /run/netns failed", out)
+        self.assertEqual(manifest["namespaces"], [])
+        self.assertEqual(seen["TAVRIX_NET_INTERFACE"], "lo")
+        self.assertEqual(seen["netns"], os.readlink("/proc/self/ns/net"))
+        self.assert_all_gone(manifest)
 
     def test_the_next_journey_frees_the_slot_of_a_jack_server_killed_outright(self):
         dead = subprocess.Popen(["true"])
