@@ -42,6 +42,7 @@ import screenshot  # noqa: E402
 
 SKIPPED = 77
 TIME_BOX = 30  # seconds for anything to get ready
+SETTLE_TIME_BOX = 5  # seconds a screenshot waits for the screen to stop changing
 SCREEN = "1440x900x24"
 NS_PREFIX = "tvxe2e"
 SCRATCH_PREFIX = "tavrix-e2e-"
@@ -594,12 +595,25 @@ class Journey:
 
     # ---------------------------------------------------------------- steps and checks
 
-    def shot(self, label):
-        """A screenshot of the whole screen as the journey's next step; its path."""
+    def shot(self, label, settle=True):
+        """A screenshot of the whole screen as the journey's next step; its path. With settle,
+        once two grabs 0.1 s apart are alike (drawing after input comes a moment late), or
+        after SETTLE_TIME_BOX seconds with a note."""
         self._step += 1
         safe = re.sub(r"[^A-Za-z0-9._-]+", "-", label).strip("-")
         path = os.path.join(self.artifact_dir, f"{self._step:02d}-{safe}.png")
-        screenshot.save(self.display, path)
+        picture = screenshot.grab(self.display)
+        deadline = time.monotonic() + SETTLE_TIME_BOX
+        while settle:
+            time.sleep(0.1)
+            previous, picture = picture, screenshot.grab(self.display)
+            if picture == previous:
+                break
+            if time.monotonic() > deadline:
+                self.note(f"the screen kept changing for the screenshot {path}")
+                break
+        with open(path, "wb") as out:
+            out.write(screenshot.png_bytes(*picture))
         return path
 
     def check(self, condition, message):

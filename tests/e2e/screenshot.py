@@ -80,9 +80,3 @@ def png_bytes(width, height, rgb):
             _chunk(b"IDAT", zlib.compress(raw, 6)) + _chunk(b"IEND", b""))
 
 
-def save(display, path):
-    """Writes a PNG of the whole screen of display to path; (width, height, RGB bytes)."""
-    width, height, rgb = grab(display)
-    with open(path, "wb") as out:
-        out.write(png_bytes(width, height, rgb))
-    return width, height, rgb
