@@ -672,8 +672,8 @@ def check_no_leftovers(j):
         others = sorted(set(os.listdir(folder)) - {"prefs.json"})
         j.check(not others, f"left in {folder}: {others}")
     j.read_prefs()
-    left = [os.path.relpath(os.path.join(folder, name), j.runtime)
-            for folder, _, names in os.walk(j.runtime) for name in names]
+    left = [os.path.relpath(os.path.join(where, name), j.runtime)
+            for where, _, names in os.walk(j.runtime) for name in names]
     j.check(not left, f"files left in the runtime folder: {left}")
 
 
@@ -682,6 +682,9 @@ class _Stopped(BaseException):
 
 
 def _stop(signum, _frame):
+    # Once: a second signal must not cut the ending short.
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
     raise _Stopped(f"stopped by signal {signum}")
 
 
@@ -706,6 +709,9 @@ def main(walk, **options):
                     if app.exit:
                         print(f"{app.name} ended with {app.exit[0]}; standard error:\n"
                               f"{app.exit[1]}")
+                    else:
+                        print(f"{app.name} still runs; standard error so far:\n"
+                              f"{app.stderr()}")
                 raise
     except Skip as why:
         print(f"SKIPPED: {why}")
