@@ -15,6 +15,9 @@ packages=(
   # objcopy builds the firmware images of the device tests.
   binutils
   xvfb xauth xclip
+  # Journeys of the real application: real X input (xdotool), screenshots (xwd of x11-apps),
+  # the window manager's check and an input probe (xprop, xev of x11-utils).
+  xdotool x11-apps x11-utils
   # Windows: stacking behind another window on X11 (xcb); a small window manager for the Xvfb test.
   libxcb1-dev openbox
   # Drawing: a font for text measuring on the offscreen platform; pixman as the reference in the region tests.
