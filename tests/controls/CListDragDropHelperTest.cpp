@@ -8,6 +8,7 @@
 // saved under test-artifacts/.
 
 #include "controls/CListDragDropHelper.h"
+#include "controls/CScrollHelper.h"
 #include "framework/CDragger.h"
 #include "framework/LKeyboard.h"
 #include "tests/controls/ItemRegions.h"
@@ -150,6 +151,16 @@ TEST_F(CListDragDropHelperTest, AnUnselectedItemHeldStillBecomesADragAndAMoveBef
     EXPECT_EQ(RectsOf(mList->Selection()), (std::vector<CLRect>{{0, 5, 1, 8}}));
     Release(to);
     EXPECT_EQ(mList->Count(H::kDragStarted), 0);
+
+    // Released before the delay: the press ends as the click it was.
+    mList->mAnswers.clear();
+    Press(Row(9));
+    Release(Row(9));
+    clock.Advance(0);
+    EXPECT_EQ(mList->mAnswers, (std::vector<DragList::Answer>{{"LTimer_Expire", H::kClickEnded}}));
+    EXPECT_EQ(mHelper->Dragger(), nullptr);
+    EXPECT_FALSE(mHelper->PressTimer().IsRunning());
+    EXPECT_EQ(RectsOf(mList->Selection()), (std::vector<CLRect>{{0, 9, 1, 10}}));
 }
 
 TEST_F(CListDragDropHelperTest, ASelectedItemDragsAtOnceAndAClickOnItMakesItTheOnlySelection)
@@ -386,6 +397,71 @@ TEST_F(CListDragDropHelperTest, ADragHeldNearTheBottomScrollsAtTheKeyRepeatPaceU
     EXPECT_FALSE(mHelper->Scroller().RepeatTimer().IsRunning());
     clock.Advance(5000);
     EXPECT_EQ(mList->First(), (CLPoint{0, 19}));
+}
+
+TEST_F(CListDragDropHelperTest, EachMarkKindHasItsRegionCutToTheList)
+{
+    Open(M::kExtended, 20);
+    // Items of 200 x 20 from (20, 20); the list {20, 20, 220, 220}; marks 2 pixels each side
+    // of a line, rings 2 pixels wide inside their rectangle.
+    auto ring = [](const CLRect& outer) {
+        LRegionRef r = LRegion::FromRect(outer);
+        LRegion::Subtract(r, LRegion::FromRect({outer.mLeft + 2, outer.mTop + 2, outer.mRight - 2,
+                                                outer.mBottom - 2}));
+        return r;
+    };
+    struct Case {
+        const char* mWhat;
+        CLPoint mItem;
+        u32 mKind;
+        LRegionRef mRegion;
+    };
+    const Case cases[] = {
+        {"a line above row 3", {0, 3}, CDragDropHelper::kLineAbove,
+         LRegion::FromRect({20, 78, 220, 82})},
+        {"a line above row 0, cut at the list's top", {0, 0}, CDragDropHelper::kLineAbove,
+         LRegion::FromRect({20, 20, 220, 22})},
+        {"a line below the last row shown, cut at the bottom", {0, 10}, CDragDropHelper::kLineAbove,
+         LRegion::FromRect({20, 218, 220, 220})},
+        {"a line left of column 0, cut at the left", {0, 2}, CDragDropHelper::kLineLeft,
+         LRegion::FromRect({20, 60, 22, 80})},
+        {"a frame around row 2", {0, 2}, CDragDropHelper::kItemFrame, ring({20, 60, 220, 80})},
+        {"a frame across the list", {0, 2}, CDragDropHelper::kRowFrame, ring({20, 60, 220, 80})},
+        {"a frame down the list", {0, 2}, CDragDropHelper::kColumnFrame, ring({20, 20, 220, 220})},
+        {"no mark without a place", {-1, 2}, CDragDropHelper::kItemFrame, LRegionRef()},
+    };
+    mHelper->BeginMark(0);
+    for (const Case& c : cases) {
+        mHelper->UpdateMark(0, c.mItem, c.mKind);
+        EXPECT_TRUE(LRegion::Equals(mHelper->MarkRegion(), c.mRegion))
+            << c.mWhat << ": " << ::testing::PrintToString(RectsOf(mHelper->MarkRegion()));
+    }
+}
+
+TEST(CScrollHelperTest, TheMarginsAroundTheInnerAreaGiveTheDirectionAndInsideItStops)
+{
+    CScrollHelper scroller(nullptr);
+    // A rectangle of 100 x 200 with margins of 8: the inner area is {8, 8, 92, 192}.
+    const CLRect rect{0, 0, 100, 200};
+    struct Case {
+        CLPoint mAt;
+        i32 mDx;
+        i32 mDy;
+        bool mRunning;
+    };
+    const Case cases[] = {
+        {{50, 100}, 0, 0, false}, {{8, 8}, 0, 0, false},    {{91, 191}, 0, 0, false},
+        {{7, 100}, -1, 0, true},  {{92, 100}, 1, 0, true},  {{50, 7}, 0, -1, true},
+        {{50, 192}, 0, 1, true},  {{3, 195}, -1, 1, true},  {{99, 0}, 1, -1, true},
+    };
+    for (const Case& c : cases) {
+        scroller.Track(c.mAt, rect, 8, 8);
+        EXPECT_EQ(scroller.Dx(), c.mDx) << c.mAt.mX << ", " << c.mAt.mY;
+        EXPECT_EQ(scroller.Dy(), c.mDy) << c.mAt.mX << ", " << c.mAt.mY;
+        EXPECT_EQ(scroller.RepeatTimer().IsRunning(), c.mRunning) << c.mAt.mX << ", " << c.mAt.mY;
+        EXPECT_EQ(scroller.Ticks(), c.mRunning ? 1 : 0);
+    }
+    scroller.Stop();
 }
 
 TEST(CListDragDropHelperMoveTarget, ADropLandsWhereItWouldOnceTheDraggedItemsAreTakenOut)
