@@ -322,12 +322,17 @@ protected:
     }
 
     // Starts a drag of the left list's selection from its row: the press held until the
-    // dragger is made; the drag carries the rows as the payload would.
-    void StartDragFromLeft(i32 row, HereSource& source, TestClock& clock)
+    // dragger is made; the drag carries the rows as the payload would, or instead some bytes
+    // of the foreign type.
+    void StartDragFromLeft(i32 row, HereSource& source, TestClock& clock, const char* foreign)
     {
         mFrame->Press(kLeft.mLeft + 100, kLeft.mTop + 20 * row + 10);
         clock.Advance(0);
         ASSERT_NE(mLeftHelper->Dragger(), nullptr);
+        if (foreign) {
+            source.mFormats[ScrapMimeType(LScrapType{LStr(foreign), 0}).CStr()] = "rows";
+            return;
+        }
         LScrapData* data = CopySelectedRows(mLeftPrograms.List(), kProgListItems, mLeft->Selection(),
                                             1, ProgramType());
         ASSERT_NE(data, nullptr);
@@ -335,6 +340,33 @@ protected:
         data->Release();
     }
     void EndDrag() { mFrame->Release(kLeft.mLeft + 100, kLeft.mTop + 10); ProcessEvents(); }
+
+    // The operations a drag answers over boundary b of a list, moving and dropped.
+    struct Answers {
+        u32 mMove;
+        u32 mDrop;
+        bool operator==(const Answers&) const = default;
+    };
+    // Drags the left list's rows, pressed at its row pressed, onto boundary b of list.
+    Answers DragLeftRows(const LRegionRef& rows, i32 pressed, const CLRect& list, i32 b,
+                         const char* foreign = nullptr)
+    {
+        TestClock clock;
+        mLeft->SetSelection(rows);
+        HereSource source;
+        StartDragFromLeft(pressed, source, clock, foreign);
+        HereDrag drag(*mFrame, source, kAppDragOperations);
+        const int x = list.mLeft + 100;
+        const int y = list.mTop + b * 20 + 3;
+        drag.Enter(x, y);
+        Answers answers;
+        answers.mMove = drag.Move(x, y);
+        answers.mDrop = drag.DropAt(x, y);
+        EndDrag();
+        return answers;
+    }
+    static constexpr u32 kAppDragOperations =
+        kPlatformDragCopy | kPlatformDragLink | kPlatformDragGeneric | kPlatformDragMove;
 
     ProgramList mLeftPrograms{{"P0", "P1", "P2", "P3", "P4"}};
     ProgramList mRightPrograms{{"Q0", "Q1", "Q2"}};
@@ -345,24 +377,10 @@ protected:
     std::unique_ptr<CListDragDropHelper> mRightHelper;
 };
 
-constexpr u32 kAppDragOperations =
-    kPlatformDragCopy | kPlatformDragLink | kPlatformDragGeneric | kPlatformDragMove;
-
 TEST_F(RowDragTest, RowsDraggedWithinTheirListMoveAsOneStep)
 {
     Open(false);
-    TestClock clock;
-    mLeft->SetSelection(Rows({1, 2}));
-    HereSource source;
-    StartDragFromLeft(1, source, clock);
-    HereDrag drag(*mFrame, source, kAppDragOperations);
-    // Near boundary 4 of the left list.
-    const int x = kLeft.mLeft + 100;
-    const int y = kLeft.mTop + 4 * 20 + 3;
-    drag.Enter(x, y);
-    EXPECT_EQ(drag.Move(x, y), kPlatformDragMove);
-    EXPECT_EQ(drag.DropAt(x, y), kPlatformDragMove);
-    EndDrag();
+    EXPECT_EQ(DragLeftRows(Rows({1, 2}), 1, kLeft, 4), (Answers{kPlatformDragMove, kPlatformDragMove}));
     EXPECT_EQ(mLeft->mDropResults, (std::vector<i32>{2}));
     EXPECT_EQ(mLeft->mDropIndex, 2u) << "the first moved row";
     EXPECT_EQ(mLeftPrograms.Names(), (Names{"P0", "P3", "P1", "P2", "P4"}));
@@ -374,17 +392,7 @@ TEST_F(RowDragTest, RowsDraggedWithinTheirListMoveAsOneStep)
 TEST_F(RowDragTest, RowsDraggedToAnotherListAreCopiedThere)
 {
     Open(false);
-    TestClock clock;
-    mLeft->SetSelection(Rows({0, 3}));
-    HereSource source;
-    StartDragFromLeft(0, source, clock);
-    HereDrag drag(*mFrame, source, kAppDragOperations);
-    const int x = kRight.mLeft + 100;
-    const int y = kRight.mTop + 1 * 20 + 3;  // boundary 1
-    drag.Enter(x, y);
-    EXPECT_EQ(drag.Move(x, y), kPlatformDragCopy);
-    EXPECT_EQ(drag.DropAt(x, y), kPlatformDragCopy);
-    EndDrag();
+    EXPECT_EQ(DragLeftRows(Rows({0, 3}), 0, kRight, 1), (Answers{kPlatformDragCopy, kPlatformDragCopy}));
     EXPECT_EQ(mRight->mDropResults, (std::vector<i32>{2}));
     EXPECT_EQ(mRight->mDropIndex, 1u);
     EXPECT_EQ(mRightPrograms.Names(), (Names{"Q0", "P0", "P3", "Q1", "Q2"}));
@@ -405,25 +413,9 @@ TEST_F(RowDragTest, AListRefusesAForeignTypeAndAMoveOnlyListRefusesOtherListsRow
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
         Open(c.mRightMoveOnly);
-        TestClock clock;
-        mLeft->SetSelection(Rows({1}));
-        HereSource source;
-        if (c.mForeign) {
-            mFrame->Press(kLeft.mLeft + 100, kLeft.mTop + 30);
-            clock.Advance(0);
-            source.mFormats[ScrapMimeType(LScrapType{LStr("org.tavrixset.scraptype.TXsSwGrp"), 0})
-                                .CStr()] = "rows";
-        } else {
-            StartDragFromLeft(1, source, clock);
-        }
-        HereDrag drag(*mFrame, source, kAppDragOperations);
-        const int x = kRight.mLeft + 100;
-        const int y = kRight.mTop + 23;
-        EXPECT_EQ(drag.Enter(x, y), 0u);
-        EXPECT_EQ(drag.Move(x, y), 0u);
+        const char* foreign = c.mForeign ? "org.tavrixset.scraptype.TXsSwGrp" : nullptr;
+        EXPECT_EQ(DragLeftRows(Rows({1}), 1, kRight, 1, foreign), (Answers{0, 0}));
         EXPECT_FALSE(mRightHelper->IsMarkShown());
-        EXPECT_EQ(drag.DropAt(x, y), 0u);
-        EndDrag();
         EXPECT_EQ(mRightPrograms.Names(), (Names{"Q0", "Q1", "Q2"}));
         EXPECT_FALSE(mRightPrograms.mUndo.CanUndo());
         TearDown();
