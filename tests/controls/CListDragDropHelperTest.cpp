@@ -484,6 +484,8 @@ TEST(CListDragDropHelperMoveTarget, ADropLandsWhereItWouldOnceTheDraggedItemsAre
         {"column 1 to boundary 4", {{1, 0, 2, 1}}, {4, 0}, {3, 0}},
         {"column 1 to boundary 2", {{1, 0, 2, 1}}, {2, 0}, {-1, -1}},
         {"nothing selected", {}, {0, 3}, {0, 3}},
+        // Whole rows of a list of two columns: a row counts once, however many cells it has.
+        {"rows 2 and 3 of two columns to boundary 5", {{0, 2, 2, 4}}, {0, 5}, {0, 3}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CListDragDropHelper::MoveTarget(c.mPosition, Rects(c.mSelection)), c.mTarget)

@@ -202,6 +202,14 @@ TEST_F(RowCommandsTest, CutAndDeleteAreOneStepEachAndDeleteFromTheLastRow)
     EXPECT_EQ(Command(list, LRegionRef(), LStdCmd_Paste, &insert), 2) << "the cut rows were copied";
     EXPECT_EQ(list.Names(), (Names{"P1", "P2", "P0", "P1", "P2", "P3", "P4"}));
 
+    // Rows selected in a list of two columns: each row once.
+    removed.clear();
+    LRegionRef wholeRows = LRegion::FromRect({0, 1, 2, 2});
+    LRegion::Union(wholeRows, LRegion::FromRect({0, 3, 2, 4}));
+    EXPECT_EQ(Command(list, wholeRows, LStdCmd_Delete, nullptr), -1);
+    EXPECT_EQ(list.Names(), (Names{"P1", "P0", "P2", "P3", "P4"}));
+    EXPECT_EQ(removed, (std::vector<u32>{3, 1}));
+
     // Nothing selected: nothing to do.
     EXPECT_EQ(Command(list, LRegionRef(), LStdCmd_Delete, nullptr), 0);
     EXPECT_EQ(Command(list, LRegionRef(), LStdCmd_Cut, nullptr), 0);
