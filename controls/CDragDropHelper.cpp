@@ -36,6 +36,9 @@ CDragDropHelper::CDragDropHelper(LListPane* list)
 
 CDragDropHelper::~CDragDropHelper()
 {
+    // The leave of a drag still over the list reaches the owner while this object is whole.
+    if (LDrop* drop = Drop())
+        drop->ClearTarget(Pane());
     mScroller.Stop();
 }
 

@@ -50,6 +50,9 @@ CListDragDropHelper::CListDragDropHelper(LListPane* list, u32 axis, u32 flags)
 
 CListDragDropHelper::~CListDragDropHelper()
 {
+    // The leave of a drag still over the list reaches the owner while this object is whole.
+    if (LDrop* drop = Drop())
+        drop->ClearTarget(Pane());
     mPressTimer.Stop();
     DeleteDragger();
 }

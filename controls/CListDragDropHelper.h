@@ -51,7 +51,8 @@ public:
 
     // list: not owned; in its window already. axis: LListPane::kRows or kColumns.
     CListDragDropHelper(LListPane* list, u32 axis, u32 flags);
-    // Deletes the dragger and stops the timers.
+    // A drag over the list leaves it first (the owner still gets the event); deletes the
+    // dragger and stops the timers.
     ~CListDragDropHelper() override;
 
     // The state for the owner, above.

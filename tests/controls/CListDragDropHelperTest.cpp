@@ -399,6 +399,30 @@ TEST_F(CListDragDropHelperTest, ADragHeldNearTheBottomScrollsAtTheKeyRepeatPaceU
     EXPECT_EQ(mList->First(), (CLPoint{0, 19}));
 }
 
+TEST_F(CListDragDropHelperTest, AHelperDeletedUnderADragLetsTheDragLeaveFirst)
+{
+    Open(M::kExtended, 20);
+    DragFromElsewhere({Boundary(3)}, nullptr, false);
+    ASSERT_TRUE(mHelper->IsMarkShown());
+    std::vector<DragList::Answer>& answers = mList->mAnswers;
+    answers.clear();
+    int leaves = 0;
+    mList->mHook = [&](u32, LEvent& event) {
+        leaves += event.Is(LDrop_Leave);
+        return false;
+    };
+    mHelper.reset();
+    mList->mHelper = nullptr;
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(AnyDropTarget());
+    // The drag goes on over the list, which takes nothing now.
+    QMimeData data;
+    QDragMoveEvent move(QPoint(Boundary(4).mX, Boundary(4).mY), Qt::CopyAction, &data,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Content(), &move);
+    EXPECT_FALSE(move.isAccepted());
+}
+
 TEST_F(CListDragDropHelperTest, EachMarkKindHasItsRegionCutToTheList)
 {
     Open(M::kExtended, 20);
