@@ -121,7 +121,8 @@ LRegionRef CDragDropHelper::MarkRegion() const
         LRegion::Intersect(region, LRegion::FromRect(lr));
         break;
     case kLineLeft:
-        region = LRegion::FromRect({SatAdd(ir.mLeft, -w), ir.mTop, SatAdd(ir.mLeft, w), ir.mBottom});
+        region =
+            LRegion::FromRect({SatAdd(ir.mLeft, -w), ir.mTop, SatAdd(ir.mLeft, w), ir.mBottom});
         LRegion::Intersect(region, LRegion::FromRect(lr));
         break;
     case kItemFrame:

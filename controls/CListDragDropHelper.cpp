@@ -104,7 +104,8 @@ u32 CListDragDropHelper::NotDropEvent(const LEvent& event)
             // the drag starts ends the press as a click.
             mPressedSelected = 1;
             mPressTimer.Start(0, 0);
-            DispatchEvent(LEvent::Make(LPane_ReqCapture, mList, static_cast<LHandler*>(mList)->Next()));
+            DispatchEvent(
+                LEvent::Make(LPane_ReqCapture, mList, static_cast<LHandler*>(mList)->Next()));
             return kConsumed;
         }
         if (event.Is(LMouse_Move)) {
@@ -208,7 +209,9 @@ u32 CListDragDropHelper::DraggedOver()
     const u32 lineMode = IsFromThisList() ? mDropMode : LDrop::kFeedbackCopy;
     const CLPoint under = mList->ItemAt(at);
     if (LinkRequested()) {
-        if (under.mX < 0 || under.mX >= mList->Cols() || under.mY < 0 || under.mY >= mList->Rows()) {
+        const bool inGrid = under.mX >= 0 && under.mX < mList->Cols() && under.mY >= 0 &&
+                            under.mY < mList->Rows();
+        if (!inGrid) {
             UpdateMark(LDrop::kFeedbackNone, {-1, -1}, kItemFrame);
             return kConsumed;
         }
@@ -235,9 +238,11 @@ u32 CListDragDropHelper::DroppedOn()
     const CLPoint pos = mMarkPos;
     const i32 lastCol = std::max(mList->Cols(), 1) - 1;
     const i32 lastRow = std::max(mList->Rows(), 1) - 1;
-    const bool inGrid = mAxis == LListPane::kRows
-                            ? pos.mX >= 0 && pos.mX <= lastCol && pos.mY >= 0 && pos.mY <= mList->Rows()
-                            : pos.mY >= 0 && pos.mY <= lastRow && pos.mX >= 0 && pos.mX <= mList->Cols();
+    // Rows: a column of the grid and a row boundary; columns the other way round.
+    const bool inGrid =
+        mAxis == LListPane::kRows
+            ? pos.mX >= 0 && pos.mX <= lastCol && pos.mY >= 0 && pos.mY <= mList->Rows()
+            : pos.mY >= 0 && pos.mY <= lastRow && pos.mX >= 0 && pos.mX <= mList->Cols();
     if (!inGrid)
         return kConsumed;
     LDrop* drop = Drop();

@@ -171,7 +171,8 @@ i32 HandleRowCommand(LHandler* undo, CRecord* owner, u8 field, const LRegionRef&
     if (item.HasCommand(LStdCmd_Paste)) {
         if (!insertIndex || !gScrap || !gScrap->HasType(type))
             return 0;
-        return i32(PasteRows(undo, owner, field, type, gScrap->Accessor(), insertIndex, completion));
+        return i32(
+            PasteRows(undo, owner, field, type, gScrap->Accessor(), insertIndex, completion));
     }
     return 0;
 }

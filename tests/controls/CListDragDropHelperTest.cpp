@@ -32,6 +32,7 @@ using listdrag::HereDrag;
 using listdrag::HereSource;
 using listdrag::TestClock;
 using testsupport::ProcessEvents;
+using D = CDragDropHelper;
 using H = CListDragDropHelper;
 using M = CCellSelection;
 
@@ -263,11 +264,11 @@ TEST_F(CListDragDropHelperTest, ShiftFramesTheItemUnderTheMouseOnlyWhereTheListT
         u32 mOperation;
     };
     const Case cases[] = {
-        {"a link onto row 4", H::kLinkWithShift, Boundary(4), true, {0, 4}, CDragDropHelper::kItemFrame,
+        {"a link onto row 4", H::kLinkWithShift, Boundary(4), true, {0, 4}, D::kItemFrame,
          LDrop::kFeedbackCopyPlus, 4},
         {"below the last row: nothing to link", H::kLinkWithShift, Row(7), false, {-1, -1},
-         CDragDropHelper::kItemFrame, LDrop::kFeedbackNone, 0},
-        {"without the flag Shift is a copy", 0, Boundary(4), true, {0, 4}, CDragDropHelper::kLineAbove,
+         D::kItemFrame, LDrop::kFeedbackNone, 0},
+        {"without the flag Shift is a copy", 0, Boundary(4), true, {0, 4}, D::kLineAbove,
          LDrop::kFeedbackCopy, 3},
     };
     for (const Case& c : cases) {
@@ -379,7 +380,8 @@ TEST_F(CListDragDropHelperTest, ADragHeldNearTheBottomScrollsAtTheKeyRepeatPaceU
     // In the middle the scrolling stops; near the top it starts upwards.
     QMimeData data;
     auto moveTo = [&](const CLPoint& p) {
-        QDragMoveEvent move(QPoint(p.mX, p.mY), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(QPoint(p.mX, p.mY), Qt::CopyAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(Content(), &move);
     };
     moveTo({120, 120});

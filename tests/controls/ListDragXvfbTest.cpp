@@ -58,7 +58,8 @@ protected:
 
     QPoint Global(int x, int y)
     {
-        return PlatformWindowAccess::ContentWidget(mFrame->mWindow->Native())->mapToGlobal(QPoint(x, y));
+        return PlatformWindowAccess::ContentWidget(mFrame->mWindow->Native())
+            ->mapToGlobal(QPoint(x, y));
     }
     void Mouse(QPoint global, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type)
     {
@@ -78,8 +79,10 @@ protected:
             return false;
         const QPoint over = Global(120, y - 6);
         const QPoint there = Global(120, y);
-        QTimer::singleShot(100, [&] { Mouse(over, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
-        QTimer::singleShot(200, [&] { Mouse(there, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
+        QTimer::singleShot(100,
+                           [&] { Mouse(over, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
+        QTimer::singleShot(200,
+                           [&] { Mouse(there, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
         QTimer::singleShot(300, [&] {
             Mouse(there, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
         });

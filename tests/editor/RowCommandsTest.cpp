@@ -67,7 +67,8 @@ public:
     {
         std::vector<std::string> names;
         for (u32 i = 0; i < GetListCount(List(), kProgListItems); ++i)
-            names.push_back(GetStringField(GetListItem(List(), kProgListItems, i), kProgName).CStr());
+            names.push_back(
+                GetStringField(GetListItem(List(), kProgListItems, i), kProgName).CStr());
         return names;
     }
 
@@ -92,7 +93,8 @@ public:
     {
         mMenu = new LMenu(&mBar, "Edit");
         mBar.AddMenu(mMenu);
-        for (const char* word : {LStdCmd_Cut, LStdCmd_Copy, LStdCmd_Paste, LStdCmd_Delete, LStdCmd_Close}) {
+        for (const char* word :
+             {LStdCmd_Cut, LStdCmd_Copy, LStdCmd_Paste, LStdCmd_Delete, LStdCmd_Close}) {
             auto* item = new LMenuItem(mMenu);
             item->SetCommand(word);
             mMenu->AppendItem(item);
@@ -243,9 +245,9 @@ TEST_F(RowCommandsTest, APasteTakesOnlyTheListsOwnRecordsAndItsCompletionIsPartO
     const RowCompletion completion{[](void* context) {
                                        auto* r = static_cast<Rename*>(context);
                                        ++r->mCalls;
-                                       SetStringField(GetListItem(r->mList->List(), kProgListItems, 0),
-                                                      &r->mList->mUndo, kProgName, LStr("first"),
-                                                      false);
+                                       SetStringField(
+                                           GetListItem(r->mList->List(), kProgListItems, 0),
+                                           &r->mList->mUndo, kProgName, LStr("first"), false);
                                    },
                                    &rename};
     u32 insert = 1;
@@ -274,9 +276,9 @@ public:
     {
         if (!mHelper)
             return RecordingList::HandleEvent(event);
-        const i32 result = HandleRowDrag(&mPrograms.mUndo, mPrograms.List(), kProgListItems,
-                                         Selection(), 1, ProgramType(), *mHelper, event, &mDropIndex,
-                                         mMoveOnly, nullptr);
+        const i32 result =
+            HandleRowDrag(&mPrograms.mUndo, mPrograms.List(), kProgListItems, Selection(), 1,
+                          ProgramType(), *mHelper, event, &mDropIndex, mMoveOnly, nullptr);
         if (event.Is(LDrop_Drop))
             mDropResults.push_back(result);
         if (result == 0)
@@ -341,8 +343,8 @@ protected:
             source.mFormats[ScrapMimeType(LScrapType{LStr(foreign), 0}).CStr()] = "rows";
             return;
         }
-        LScrapData* data = CopySelectedRows(mLeftPrograms.List(), kProgListItems, mLeft->Selection(),
-                                            1, ProgramType());
+        LScrapData* data = CopySelectedRows(mLeftPrograms.List(), kProgListItems,
+                                            mLeft->Selection(), 1, ProgramType());
         ASSERT_NE(data, nullptr);
         source.Add(*data);
         data->Release();
@@ -388,7 +390,8 @@ protected:
 TEST_F(RowDragTest, RowsDraggedWithinTheirListMoveAsOneStep)
 {
     Open(false);
-    EXPECT_EQ(DragLeftRows(Rows({1, 2}), 1, kLeft, 4), (Answers{kPlatformDragMove, kPlatformDragMove}));
+    EXPECT_EQ(DragLeftRows(Rows({1, 2}), 1, kLeft, 4),
+              (Answers{kPlatformDragMove, kPlatformDragMove}));
     EXPECT_EQ(mLeft->mDropResults, (std::vector<i32>{2}));
     EXPECT_EQ(mLeft->mDropIndex, 2u) << "the first moved row";
     EXPECT_EQ(mLeftPrograms.Names(), (Names{"P0", "P3", "P1", "P2", "P4"}));
@@ -400,11 +403,13 @@ TEST_F(RowDragTest, RowsDraggedWithinTheirListMoveAsOneStep)
 TEST_F(RowDragTest, RowsDraggedToAnotherListAreCopiedThere)
 {
     Open(false);
-    EXPECT_EQ(DragLeftRows(Rows({0, 3}), 0, kRight, 1), (Answers{kPlatformDragCopy, kPlatformDragCopy}));
+    EXPECT_EQ(DragLeftRows(Rows({0, 3}), 0, kRight, 1),
+              (Answers{kPlatformDragCopy, kPlatformDragCopy}));
     EXPECT_EQ(mRight->mDropResults, (std::vector<i32>{2}));
     EXPECT_EQ(mRight->mDropIndex, 1u);
     EXPECT_EQ(mRightPrograms.Names(), (Names{"Q0", "P0", "P3", "Q1", "Q2"}));
-    EXPECT_EQ(mLeftPrograms.Names(), (Names{"P0", "P1", "P2", "P3", "P4"})) << "the source keeps its rows";
+    EXPECT_EQ(mLeftPrograms.Names(), (Names{"P0", "P1", "P2", "P3", "P4"}))
+        << "the source keeps its rows";
 }
 
 TEST_F(RowDragTest, AListRefusesAForeignTypeAndAMoveOnlyListRefusesOtherListsRows)
