@@ -194,6 +194,16 @@ TEST_F(LCellListPaneWindowTest, TabStepsThroughTheFieldsOfTheFocusedCell)
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(FocusedField(), "a4");
     EXPECT_EQ(mFrame->Count(LKeyboard_Down), 0) << "the cell keeps its Tab keys";
+
+    // With one field to take it the focus stays, and the key still goes no further.
+    mList->mOneField = {6};
+    mList->RefreshItem({0, 6});
+    ClickOn(6, 1);
+    ASSERT_EQ(FocusedField(), "a6");
+    mFrame->mEvents.clear();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(FocusedField(), "a6");
+    EXPECT_EQ(mFrame->Count(LKeyboard_Down), 0);
 }
 
 TEST_F(LCellListPaneWindowTest, RemovingTheFocusedRowTakesTheFocusAndHidesItsCell)

@@ -4,7 +4,7 @@
 // a label with the row's text (not focusable; clicks go on to the list) and two fields that
 // take the focus on a click and show "a<row>" and "b<row>". Cells are 300 x 20 unless told
 // otherwise; the list counts the cells it made and those still alive, records every fill, and
-// can refuse rows (FillCell false) or make no cells at all. Main thread only.
+// can refuse rows (FillCell false), disable field b of rows, or make no cells at all. Main thread only.
 
 #include "controls/LCellListPane.h"
 #include "framework/LEventNames.h"
@@ -128,6 +128,7 @@ public:
         c->mLabel->SetText((*mRows)[size_t(item.mY)]);
         c->mFieldA->SetText("a" + row);
         c->mFieldB->SetText("b" + row);
+        c->mFieldB->SetState(mOneField.count(item.mY) ? LPane::kOpDisable : LPane::kOpEnable);
         return true;
     }
 
@@ -142,6 +143,7 @@ public:
 
     std::vector<std::string>* mRows;  // not owned
     std::set<i32> mRefused;
+    std::set<i32> mOneField;  // rows whose field b is disabled
     std::vector<CLPoint> mFilled;
     bool mNoCells = false;
     i32 mCellWidth = 300;
