@@ -4,6 +4,8 @@
 // lookups that make live cells, one invalidation per batch, and the item sizes of re-layout.
 
 #include "controls/LCellListPane.h"
+#include "framework/LBitmapGC.h"
+#include "framework/LOffscreen.h"
 #include "tests/controls/ListRig.h"
 #include "tests/controls/TestCellList.h"
 #include "tests/framework/RecordingPanes.h"
@@ -248,6 +250,28 @@ TEST(LCellListPaneTest, RefusedRowsAndMissingCellsLeaveNoLiveCell)
     EXPECT_EQ(none.FindPaneAt({150, 50}), &none);
     EXPECT_EQ(none.FindCell({0, 2}, false), nullptr);
     EXPECT_EQ(none.CellCount(), 0u);
+}
+
+TEST(LCellListPaneTest, AListThatKeepsItsCellsGivesEveryItemItDrawsOrHoversACellOfItsOwn)
+{
+    CellRig rig(40, true);
+    for (i32 row : {3, 12, 5})
+        rig.mList->FindPaneAt(rig.At(std::min(row, 9), 0));
+    LOffscreenRef offscreen = LOffscreen::Create(400, 300, 32, false, true);
+    ASSERT_TRUE(offscreen);
+    {
+        LBitmapGC port(offscreen);
+        rig.mList->Draw(port);
+    }
+    // Ten rows in sight, each with a live cell showing its row, and a spare.
+    EXPECT_EQ(rig.mList->LiveCellCount(), 10u);
+    EXPECT_EQ(rig.mList->CellCount(), 11u);
+    for (i32 row = 0; row < 10; ++row)
+        EXPECT_EQ(rig.mList->Shown({0, row}), rig.mRows[size_t(row)]) << row;
+    rig.mList->ScrollTo({0, 30});
+    rig.mList->FindPaneAt(rig.At(35, 0));
+    EXPECT_EQ(rig.mList->Shown({0, 35}), "row 35");
+    EXPECT_EQ(rig.mList->Shown({0, 3}), "row 3") << "cells are kept out of sight";
 }
 
 struct Sizing {
