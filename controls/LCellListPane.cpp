@@ -164,6 +164,15 @@ void LCellListPane::InsertSorted(const Record& record)
         delete record.mCell;
 }
 
+void LCellListPane::SortOthers()
+{
+    if (!mOthers.Count())
+        return;
+    Record* begin = mOthers.Data();
+    std::stable_sort(begin, begin + mOthers.Count(),
+                     [](const Record& a, const Record& b) { return Before(a.mItem, b.mItem); });
+}
+
 i32 LCellListPane::FindOther(const CLPoint& item) const
 {
     if (!IsValid(item))
@@ -378,7 +387,11 @@ void LCellListPane::RefreshItem(const CLPoint& item)
         return;
     if (Record* record = LiveRecord(item)) {
         if (!FillCell(record->mCell, item)) {
+            // An item shown empty holds no focus.
+            if (record == &mFocused)
+                record->mCell->SetState(kOpUnfocus);
             Hide(*record);
+            SortOthers();
             InvalidateRegion(LRegion::FromRect(ItemRect(item)));
         }
         return;
@@ -388,28 +401,38 @@ void LCellListPane::RefreshItem(const CLPoint& item)
 
 void LCellListPane::RefreshAll()
 {
+    RefreshFrom(kRows, 0);
+}
+
+void LCellListPane::RefreshFrom(u32 axis, i32 index)
+{
     LCellBatch batch(*this);
     // Items out of sight have nothing to redraw; only their live cells are refilled.
+    const bool cols = axis == kColumns;
     const CLPoint first = First();
     const i32 lastCol = std::min<i64>(Cols(), i64(first.mX) + PartlyVisibleCols());
     const i32 lastRow = std::min<i64>(Rows(), i64(first.mY) + PartlyVisibleRows());
-    auto shown = [&](const CLPoint& item) {
-        return item.mX >= first.mX && item.mX < lastCol && item.mY >= first.mY && item.mY < lastRow;
-    };
-    for (i32 row = std::max(first.mY, 0); row < lastRow; ++row) {
-        for (i32 col = std::max(first.mX, 0); col < lastCol; ++col)
+    const i32 fromCol = std::max({first.mX, cols ? index : 0, 0});
+    const i32 fromRow = std::max({first.mY, cols ? 0 : index, 0});
+    for (i32 row = fromRow; row < lastRow; ++row) {
+        for (i32 col = fromCol; col < lastCol; ++col)
             RefreshItem({col, row});
     }
-    CLPoint hidden[3] = {kNoItem, kNoItem, kNoItem};
+    auto outOfSight = [&](const CLPoint& item) {
+        return IsValid(item) && (cols ? item.mX : item.mY) >= index &&
+               !(item.mX >= first.mX && item.mX < lastCol && item.mY >= first.mY && item.mY < lastRow);
+    };
+    // Taken first: a refused refill clears the record's item.
+    CLPoint refill[2] = {kNoItem, kNoItem};
     u32 n = 0;
-    if (IsValid(mCurrent.mItem) && !shown(mCurrent.mItem))
-        hidden[n++] = mCurrent.mItem;
-    if (IsValid(mFocused.mItem) && !shown(mFocused.mItem))
-        hidden[n++] = mFocused.mItem;
+    if (outOfSight(mCurrent.mItem))
+        refill[n++] = mCurrent.mItem;
+    if (outOfSight(mFocused.mItem))
+        refill[n++] = mFocused.mItem;
     for (u32 i = 0; i < n; ++i)
-        RefreshItem(hidden[i]);
+        RefreshItem(refill[i]);
     for (u32 i = 0; i < mOthers.Count(); ++i) {
-        if (IsValid(mOthers[i].mItem) && !shown(mOthers[i].mItem))
+        if (outOfSight(mOthers[i].mItem))
             RefreshItem(mOthers[i].mItem);
     }
 }
@@ -931,11 +954,7 @@ void LCellListPane::OnItemsShifted(u32 axis, i32 index, i32 count)
     shift(mFocused);
     for (u32 i = 0; i < mOthers.Count(); ++i)
         shift(mOthers[i]);
-    if (mOthers.Count()) {
-        Record* begin = mOthers.Data();
-        std::stable_sort(begin, begin + mOthers.Count(),
-                         [](const Record& a, const Record& b) { return Before(a.mItem, b.mItem); });
-    }
+    SortOthers();
     // At most one spare stays, at the front.
     while (mOthers.Count() >= 2 && !IsValid(mOthers[1].mItem)) {
         Record spare = TakeOther(1);
@@ -943,31 +962,7 @@ void LCellListPane::OnItemsShifted(u32 axis, i32 index, i32 count)
     }
 
     // Everything from index on shows other items now.
-    const CLPoint first = First();
-    const i32 lastCol = std::min<i64>(Cols(), i64(first.mX) + PartlyVisibleCols());
-    const i32 lastRow = std::min<i64>(Rows(), i64(first.mY) + PartlyVisibleRows());
-    const i32 fromCol = std::max(first.mX, cols ? index : 0);
-    const i32 fromRow = std::max(first.mY, cols ? 0 : index);
-    for (i32 row = std::max(fromRow, 0); row < lastRow; ++row) {
-        for (i32 col = std::max(fromCol, 0); col < lastCol; ++col)
-            RefreshItem({col, row});
-    }
-    auto outOfSight = [&](const CLPoint& item) {
-        return IsValid(item) && (cols ? item.mX : item.mY) >= index &&
-               !(item.mX >= first.mX && item.mX < lastCol && item.mY >= first.mY && item.mY < lastRow);
-    };
-    CLPoint refill[2] = {kNoItem, kNoItem};
-    u32 n = 0;
-    if (outOfSight(mCurrent.mItem))
-        refill[n++] = mCurrent.mItem;
-    if (outOfSight(mFocused.mItem))
-        refill[n++] = mFocused.mItem;
-    for (u32 i = 0; i < n; ++i)
-        RefreshItem(refill[i]);
-    for (u32 i = 0; i < mOthers.Count(); ++i) {
-        if (outOfSight(mOthers[i].mItem))
-            RefreshItem(mOthers[i].mItem);
-    }
+    RefreshFrom(axis, index);
 }
 
 bool LCellListPane::IsOpaque()

@@ -130,6 +130,8 @@ private:
     void Hide(Record& record);
     // Inserts at the sorted place; a record that cannot be kept loses its cell.
     void InsertSorted(const Record& record);
+    // Back in (row, col) order after items changed in place.
+    void SortOthers();
     // The array's record of a valid item, or -1.
     i32 FindOther(const CLPoint& item) const;
     Record TakeOther(u32 index);
@@ -139,6 +141,9 @@ private:
     void ToCells(u32 op);
     void MoveAllCells();
     void InvalidateUnlessKept();
+    // RefreshItem for every item at or after index along the axis: those in sight, and the
+    // live cells of those out of sight.
+    void RefreshFrom(u32 axis, i32 index);
     void LayOutAgain();
     void ReshowLiveCells();
 

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct CellRig {
         mList->InsertCols(0, 1);
         mList->InsertRows(0, i32(rows));
         mList->GetPrototypeCell();
+        // The list holds its frame's focus, so a focused cell's field holds it too.
+        mList->SetState(LPane::kOpFocus);
         mContainer.mInvalidated.clear();
     }
 
@@ -111,14 +114,15 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
         const i32 first = list.First().mY;
         const i32 shown = std::min<i32>(10, list.Rows() - first);
         const i32 inSight = shown > 0 ? first + pick(shown) : 0;
-        switch (pick(7)) {
+        const std::set<i32>& refused = list.mRefused;
+        switch (pick(8)) {
         case 0:
         case 1:
             if (shown > 0)
                 rig.Hover(inSight, pick(3));
             break;
         case 2:
-            if (shown > 0) {
+            if (shown > 0 && !refused.count(inSight)) {
                 rig.ClickField(inSight);
                 focused = inSight;
                 focusedCell = list.FocusedCell();
@@ -130,6 +134,8 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
                 rig.Insert(at);
                 if (focused >= at)
                     ++focused;
+                if (focused >= 0 && refused.count(focused))
+                    focused = -1;
             }
             break;
         case 4:
@@ -140,6 +146,8 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
                     focused = -1;
                 else if (focused > at)
                     --focused;
+                if (focused >= 0 && refused.count(focused))
+                    focused = -1;
             }
             break;
         case 5:
@@ -150,6 +158,16 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
                 list.ClearSelection();
             }
             break;
+        case 6: {
+            // A row that shows empty from now on, or again filled.
+            const i32 row = pick(list.Rows());
+            if (!list.mRefused.erase(row))
+                list.mRefused.insert(row);
+            list.RefreshItem({0, row});
+            if (focused == row && refused.count(row))
+                focused = -1;
+            break;
+        }
         default:
             list.ScrollTo({0, pick(list.MaxFirstRow() + 1)});
             break;
@@ -161,6 +179,9 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
             ASSERT_EQ(item, (CLPoint{0, focused}));
             ASSERT_EQ(list.FocusedCell(), focusedCell) << "the focused cell keeps its object";
             ASSERT_TRUE(focusedCell->HasFlags(LPane::kWindowShown));
+            ASSERT_TRUE(static_cast<TestCell*>(focusedCell)->mFieldA->HasFlags(LPane::kFocused));
+        } else if (focusedCell) {
+            ASSERT_FALSE(focusedCell->HasFlags(LPane::kFocused)) << "a cell without its item holds no focus";
         }
         ASSERT_LE(list.CellCount(), 3u) << "two live cells besides the focused one";
         ASSERT_LE(*list.mAlive, 4);
@@ -169,6 +190,7 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
         for (i32 row = 0; row < list.Rows(); ++row) {
             if (LListCell* cell = list.FindCell({0, row}, true)) {
                 ++live;
+                ASSERT_FALSE(refused.count(row)) << "a row shown empty has no live cell";
                 ASSERT_EQ(static_cast<TestCell*>(cell)->mLabel->Text(), rig.mRows[size_t(row)]) << row;
                 ASSERT_EQ(cell->Rect(), list.ItemRect({0, row})) << row;
             }
