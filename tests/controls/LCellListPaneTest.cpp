@@ -199,6 +199,37 @@ TEST(LCellListPaneTest, FocusedCellSurvivesHoverAndLosesFocusOnlyWhereItsRowGoes
     }
 }
 
+TEST(LCellListPaneTest, TheCellHoldingTheMouseCaptureStaysCurrentWhileTheMouseCrossesOtherRows)
+{
+    CellRig rig(30);
+    rig.Hover(2, 1);
+    auto* held = static_cast<TestCell*>(rig.mList->CurrentCell());
+    gMouse->SetCapture(held->mFieldA);
+    auto* other = static_cast<TestTextPane*>(rig.Hover(5, 1));
+    ASSERT_NE(static_cast<LPane*>(other), rig.mList.get());
+    EXPECT_EQ(other->Text(), "a5") << "the hit pane is the row's own";
+    EXPECT_EQ(rig.mList->CurrentCell(), held);
+    EXPECT_EQ(rig.mList->CurrentItem(), (CLPoint{0, 2}));
+    rig.Hover(7, 1);
+    EXPECT_EQ(rig.mList->CurrentCell(), held);
+    EXPECT_EQ(rig.mList->Shown({0, 7}), "row 7");
+    EXPECT_LE(rig.mList->CellCount(), 3u);
+
+    // A click into the row's cell from the array makes it the focused one.
+    DispatchEvent(LEvent::Make(LMouse_Click, gMouse, rig.Hover(7, 2)));
+    gMouse->SetCapture(nullptr);
+    CLPoint item;
+    ASSERT_TRUE(rig.mList->GetFocusedItem(item));
+    EXPECT_EQ(item, (CLPoint{0, 7}));
+    EXPECT_TRUE(static_cast<TestCell*>(rig.mList->FocusedCell())->mFieldB->HasFlags(LPane::kFocused));
+    EXPECT_EQ(rig.mList->CurrentCell(), held);
+
+    // Moving the list takes its live cells along.
+    rig.mList->SetRect({10, 30, 310, 230});
+    EXPECT_EQ(rig.mList->FocusedCell()->Rect(), rig.mList->ItemRect({0, 7}));
+    EXPECT_EQ(held->Rect(), rig.mList->ItemRect({0, 2}));
+}
+
 TEST(LCellListPaneTest, ALookupThatMakesACellLeavesTheCurrentRecordAlone)
 {
     CellRig rig(30);
