@@ -870,13 +870,12 @@ void LCellListPane::Draw(LPort& port)
 void LCellListPane::DrawItem(LPort& port, const CLPoint& item, const CLRect& rect)
 {
     if (InGrid(item)) {
-        Record* live = LiveRecord(item);
-        if (live && live->mCell->HasFlags(kShown | kWindowShown)) {
-            live->mCell->Draw(port);
-            return;
-        }
-        // A live cell that is hidden for the moment is drawn as the prototype would.
-        if (!mKeepCells || live) {
+        if (Record* live = LiveRecord(item)) {
+            if (live->mCell->HasFlags(kShown | kWindowShown)) {
+                live->mCell->Draw(port);
+                return;
+            }
+        } else if (!mKeepCells) {
             LListCell* prototype = GetPrototypeCell();
             if (prototype && FillCell(prototype, item)) {
                 SetCellSelected(prototype, item, IsSelected(item));
