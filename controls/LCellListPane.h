@@ -70,8 +70,8 @@ public:
     // Takes the focus from the focused cell; its cell stays live in the array.
     void UnfocusCell();
 
-    // Live cells other than the prototype, and whether a cell is the prototype (for tests
-    // and benchmarks that check the bounds).
+    // The records, for tests and benchmarks that check the bounds: the cells that show an
+    // item (LiveCellCount) and all cells but the prototype, spares included (CellCount).
     u32 LiveCellCount() const;
     u32 CellCount() const;
     LListCell* Prototype() const { return mPrototype; }

@@ -46,7 +46,7 @@ protected:
         ProcessEvents();
     }
 
-    void Open(size_t rows, i32 cellHeight = 20, bool keepSelection = false)
+    void Open(size_t rows, i32 cellHeight = 20, bool keepSelection = false, i32 cols = 1)
     {
         for (size_t i = 0; i < rows; ++i)
             mRows.push_back("row " + std::to_string(i));
@@ -55,7 +55,7 @@ protected:
                                                false, keepSelection);
         mList->mCellHeight = cellHeight;
         mList->SetRect(kListRect);
-        mList->InsertCols(0, 1);
+        mList->InsertCols(0, cols);
         mList->InsertRows(0, i32(rows));
         mList->GetPrototypeCell();
         ASSERT_TRUE(mFrame->ShowAt({100, 100, 440, 400}));
@@ -181,6 +181,47 @@ TEST_F(LCellListPaneWindowTest, SidewaysArrowsInAColumnOfTallItemsGoOnToTheOwner
     Key(Qt::Key_Down);
     EXPECT_EQ(FocusedField(), "a1");
     EXPECT_EQ(mFrame->Count(LKeyboard_Down), 0);
+}
+
+TEST_F(LCellListPaneWindowTest, InOneRowTheArrowsAcrossMoveBetweenCellsAndUpAndDownAsItemsAreShaped)
+{
+    struct Case {
+        const char* mWhat;
+        i32 mCellHeight;
+        Qt::Key mKey;
+        CLPoint mFocusedItem;
+        const char* mField;
+        i32 mFirstCol;
+        bool mReachesOwner;
+    };
+    // One row of three columns, one column in sight; each case starts at field b of column 0.
+    const Case cases[] = {
+        {"right: the same pane of the next column, scrolled into view", 20, Qt::Key_Right, {1, 0},
+         "b0", 1, false},
+        {"left at the first column keeps the focus and takes the key", 20, Qt::Key_Left, {0, 0},
+         "b0", 0, false},
+        {"up in a row of wide items goes on", 20, Qt::Key_Up, {0, 0}, "b0", 0, true},
+        {"up in a row of tall items: the previous pane", 320, Qt::Key_Up, {0, 0}, "a0", 0, false},
+        {"down in a row of tall items: the next pane, round", 320, Qt::Key_Down, {0, 0}, "a0", 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mList.reset();
+        mFrame.reset();
+        mRows.clear();
+        Open(1, c.mCellHeight, false, 3);
+        ClickOn(0, 2);
+        ASSERT_EQ(FocusedField(), "b0");
+        mFrame->mEvents.clear();
+        Key(c.mKey);
+        CLPoint item;
+        ASSERT_TRUE(mList->GetFocusedItem(item));
+        EXPECT_EQ(item, c.mFocusedItem);
+        EXPECT_EQ(FocusedField(), c.mField);
+        EXPECT_EQ(mList->First().mX, c.mFirstCol);
+        EXPECT_EQ(mFrame->Count(LKeyboard_Down), c.mReachesOwner ? 1 : 0);
+    }
 }
 
 TEST_F(LCellListPaneWindowTest, TabStepsThroughTheFieldsOfTheFocusedCell)
