@@ -108,24 +108,11 @@ LEvent LScrollBar::HandleEvent(LEvent event)
 
 void LScrollBar::OnStateChange(u32 op)
 {
-    switch (op) {
-    case kOpEnable:
-    case kOpDisable:
-    case kOpWindowActive:
-    case kOpWindowInactive:
-    case kOpInactive:
-    case kOpActive:
-    case kOpInactiveByContainer:
-    case kOpActiveByContainer:
-        // Activating the window does not enable an empty scroll bar.
-        if (!HasRange()) {
-            if (mView && mView->IsEnabled())
-                mView->SetEnabled(false);
-            return;
-        }
-        break;
-    default:
-        break;
+    // Activating the window does not enable an empty scroll bar.
+    if (ChangesEnabling(op) && !HasRange()) {
+        if (mView && mView->IsEnabled())
+            mView->SetEnabled(false);
+        return;
     }
     LStdCtl::OnStateChange(op);
 }

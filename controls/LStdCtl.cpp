@@ -130,30 +130,9 @@ void LStdCtl::SendSelected(PlatformControl*)
     DispatchEvent(LEvent::Make(LStdCtl_Selected, this, LHandler::mNext));
 }
 
-void LStdCtl::OnStateChange(u32 op)
+bool LStdCtl::ChangesEnabling(u32 op)
 {
-    if (!mView)
-        return;
     switch (op) {
-    case kOpShow:
-    case kOpWindowShown:
-        if (HasFlags(kShown | kWindowShown))
-            PlaceView();
-        break;
-    case kOpHide:
-        if (mFlags & kWindowShown) {
-            PlaceView();
-            const LRegionRef area = ControlRegion(mRect);
-            InvalidateInContainer(area, area);
-        }
-        break;
-    case kOpWindowHidden:
-        if (mFlags & kShown) {
-            PlaceView();
-            const LRegionRef area = ControlRegion(mRect);
-            InvalidateInContainer(area, area);
-        }
-        break;
     case kOpEnable:
     case kOpDisable:
     case kOpWindowActive:
@@ -162,7 +141,34 @@ void LStdCtl::OnStateChange(u32 op)
     case kOpActive:
     case kOpInactiveByContainer:
     case kOpActiveByContainer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LStdCtl::OnStateChange(u32 op)
+{
+    if (!mView)
+        return;
+    if (ChangesEnabling(op)) {
         UpdateEnabled();
+        return;
+    }
+    switch (op) {
+    case kOpShow:
+    case kOpWindowShown:
+        if (HasFlags(kShown | kWindowShown))
+            PlaceView();
+        break;
+    case kOpHide:
+    case kOpWindowHidden:
+        // Gone from sight while the other half of being on screen still holds.
+        if (mFlags & (op == kOpHide ? kWindowShown : kShown)) {
+            PlaceView();
+            const LRegionRef area = ControlRegion(mRect);
+            InvalidateInContainer(area, area);
+        }
         break;
     case kOpContainerChanged:
         PlaceView();

@@ -84,6 +84,8 @@ public:
     // The enabled rule over the pane's flags.
     bool WantsEnabled() const { return (mFlags & 0x3a) == 0x0a; }
     void UpdateEnabled();
+    // The state operations that the enabled rule looks at.
+    static bool ChangesEnabling(u32 op);
 
     // The shared empty font height answers and widths of the text subclasses.
     i32 TextWidth(const char* text) const;
