@@ -6,10 +6,14 @@
 
 #include "controls/LProgressBar.h"
 #include "controls/LStdButton.h"
+#include "framework/LBitmapGC.h"
+#include "platform/PlatformFontQt.h"
 #include "platform/PlatformControlQt.h"
 
 #include "tests/controls/PaneHostFrame.h"
 #include "tests/framework/CLRectPrint.h"
+#include "tests/framework/DrawTestBitmaps.h"
+#include "tests/framework/RecordingPanes.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -102,6 +106,48 @@ TEST_F(LStdCtlTest, TheControlIsInTheWindowOnlyWhileShownInAShownWindow)
 
     mButton->SetRect({40, 50, 40, 80});
     EXPECT_FALSE(InWindow(widget)) << "an empty rectangle shows nothing";
+    mButton->SetRect({40, 50, 150, 80});
+    ASSERT_TRUE(InWindow(widget));
+
+    mFrame->SetState(LPane::kOpWindowHidden);
+    EXPECT_FALSE(InWindow(widget)) << "the window went";
+}
+
+TEST(LStdCtlOffscreen, AControlInNoWindowDrawsIntoTheBitmapItIsDrawnInto)
+{
+    RecordingContainer container;
+    LStdButton button(&container);
+    button.SetTitle(LStr("Write"));
+    button.SetRect({10, 5, 110, 35});
+    LOffscreenRef bitmap = WhiteBitmap(120, 40);
+    {
+        LBitmapGC port(bitmap);
+        button.Draw(port);
+    }
+    const PlatformImage image = bitmap->GetImage();
+    SaveArtifact(image, "control-offscreen");
+    const auto painted = [&](int left, int top, int right, int bottom) {
+        return CountPixels(image, [&](int x, int y, uint32_t pixel) {
+            return x >= left && x < right && y >= top && y < bottom && pixel != 0xFFFFFFFF;
+        });
+    };
+    EXPECT_GT(painted(10, 5, 110, 35), 100) << "the button, with its title";
+    EXPECT_EQ(painted(0, 0, 120, 5) + painted(0, 35, 120, 40) + painted(0, 0, 10, 40) +
+                  painted(110, 0, 120, 40),
+              0)
+        << "nothing beside its rectangle";
+}
+
+TEST_F(LStdCtlTest, TheControlTakesTheFontOfItsSpecification)
+{
+    LFont fixed;
+    GetStdFont(fixed, kStdFontFixed);
+    LCtlSpec spec;
+    spec.Init(0, fixed);
+    LStdButton button(mFrame.get(), spec);
+    const QFont expected = PlatformFontAccess::Get(*fixed.NativeFont());
+    EXPECT_EQ(WidgetOf(button)->font().family(), expected.family());
+    EXPECT_EQ(WidgetOf(button)->font().pointSizeF(), expected.pointSizeF());
 }
 
 TEST_F(LStdCtlTest, APartlyCoveredControlSitsInAClipViewOfItsVisiblePart)
