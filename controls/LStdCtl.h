@@ -87,7 +87,7 @@ public:
     // The state operations that the enabled rule looks at.
     static bool ChangesEnabling(u32 op);
 
-    // The shared empty font height answers and widths of the text subclasses.
+    // Text measures in the control's font, for the preferred sizes.
     i32 TextWidth(const char* text) const;
     i32 LineHeight() const;
     i32 Ascent() const;

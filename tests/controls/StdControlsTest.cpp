@@ -253,6 +253,15 @@ TEST_F(ControlsTest, PopupListSelectionIsClampedAndSilent)
     EXPECT_EQ(list.FindItem(LStr("Two")), 3);
     EXPECT_EQ(list.FindItem(LStr("Four")), -1);
     EXPECT_TRUE(list.GetItemTitle(9).IsEmpty());
+
+    // Indexes outside the items insert at the nearest end.
+    list.InsertItem(LStr("Last"), 99);
+    list.InsertItem(LStr("First"), -3);
+    EXPECT_EQ(list.CountItems(), 7u);
+    EXPECT_EQ(list.FindItem(LStr("Last")), 6);
+    EXPECT_EQ(list.FindItem(LStr("First")), 0);
+    EXPECT_EQ(list.GetSelectedIndex(), 5);
+    EXPECT_EQ(combo->currentText(), QString("Three"));
 }
 
 TEST(PopupListOrder, SortedTitlesGoBeforeTheFirstItemTheySortBelow)
