@@ -12,6 +12,7 @@
 #include "controls/LStdButton.h"
 #include "controls/LStdCheck.h"
 #include "platform/PlatformControlQt.h"
+#include "platform/PlatformImageQt.h"
 
 #include "framework/LBitmapGC.h"
 
@@ -175,6 +176,53 @@ TEST_F(ControlsTest, AStateButtonsDoubleClickIsAPressWhenNobodyTakesIt)
     mFrame->Release(30, 30);
     ProcessEvents();
     EXPECT_EQ(ControlEvents(), (Names{"CStateButton_DblClk"}));
+}
+
+// An image of its own pixels, standing for a 'TPNG' resource.
+class PixelImage final : public LImage {
+public:
+    PixelImage(int width, int height)
+    {
+        QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(0xFF2060A0);
+        mImage = PlatformImageAccess::Make(pixels);
+    }
+    bool IsValid() const override { return true; }
+    CLPoint GetSize() const override { return {i32(mImage.Width()), i32(mImage.Height())}; }
+    const PlatformImage* GetPlatformImage() const override { return &mImage; }
+
+private:
+    PlatformImage mImage;
+};
+
+TEST_F(ControlsTest, AStateButtonShowsItsImageAndSizesItselfByIt)
+{
+    CStateButton& regular = Make<CStateButton>({20, 20, 60, 50}, DefaultCtlSpec(), 0u);
+    CStateButton& small = Make<CStateButton>({80, 20, 120, 50}, DefaultCtlSpec(), CStateButton::kSmall);
+    LImageRef image(new PixelImage(12, 9));
+    regular.SetImage(image.Get());
+    small.SetImage(image.Get());
+    auto* look = WidgetOf<QAbstractButton>(regular);
+    EXPECT_FALSE(look->icon().isNull());
+    EXPECT_EQ(look->iconSize(), QSize(12, 9));
+    LBitmapGC port(WhiteBitmap(1, 1));
+    EXPECT_EQ(regular.PrefWidth(port, 0), 12 + 10);
+    EXPECT_EQ(regular.PrefHeight(port, 0), 9 + 10);
+    EXPECT_EQ(small.PrefWidth(port, 0), 12 + 4);
+    EXPECT_EQ(small.PrefHeight(port, 0), 9 + 4);
+    EXPECT_EQ(small.PrefWidth(port, -11), 2);
+
+    regular.SetState(1);
+    EXPECT_TRUE(look->isChecked());
+    regular.SetState(2);
+    EXPECT_FALSE(look->isChecked()) << "on only for 1";
+
+    // No image is the shared empty one: nothing shows, and the font decides the height.
+    regular.SetImage(nullptr);
+    EXPECT_TRUE(look->icon().isNull());
+    EXPECT_FALSE(regular.Image()->IsValid());
+    EXPECT_EQ(regular.PrefHeight(port, 0), regular.LineHeight() + 6);
+    EXPECT_EQ(regular.PrefWidth(port, 0), 10);
 }
 
 TEST_F(ControlsTest, TheSliderTracksTheDragAndIgnoresValuesPushedMeanwhile)
