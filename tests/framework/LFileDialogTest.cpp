@@ -1,0 +1,306 @@
+// The open and save dialogs on Qt's offscreen platform, driven with real Qt events while they
+// run: the type list made from the file type table and what choosing a type does, the files
+// shown, the suffix added on save, the start folder of a path whose folder is gone, cancel, and
+// an accessory pane under the chooser.
+
+#include "foundation/LFileTypeTable.h"
+#include "foundation/LRefArray.h"
+#include "foundation/VolumeUrl.h"
+#include "framework/LFileDialog.h"
+#include "framework/LPane.h"
+#include "platform/PlatformEmbeddedView.h"
+#include "platform/PlatformFileDialogQt.h"
+#include "tests/support/WindowTestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using testsupport::ProcessUntil;
+
+class TempTree {
+public:
+    TempTree()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "filedlgXXXXXX").string();
+        mRoot = mkdtemp(pattern.data());
+    }
+    ~TempTree() { std::filesystem::remove_all(mRoot); }
+
+    void File(const std::string& name) const { std::ofstream(mRoot / name) << "x"; }
+    void Folder(const std::string& name) const { std::filesystem::create_directories(mRoot / name); }
+    std::string Path(const std::string& name) const { return (mRoot / name).string(); }
+    LStr Url(const std::string& name = "") const
+    {
+        return PosixPathToVolumeUrl(name.empty() ? mRoot.c_str() : Path(name).c_str());
+    }
+
+    std::filesystem::path mRoot;
+};
+
+// A file type table from (extension, name) pairs.
+class Types {
+public:
+    Types(std::initializer_list<std::pair<const char*, const char*>> types)
+    {
+        for (const auto& [extension, name] : types) {
+            const std::string text = std::string("TVXS\nTXSt\n") + extension + "\n" + name;
+            mStrings.InsertAt(mStrings.Count(), LStr(text.c_str()));
+        }
+        mTable = new LFileTypeTable(mStrings);
+    }
+    ~Types() { delete mTable; }
+    const LFileTypeTable* Table() const { return mTable; }
+
+private:
+    LRefArray mStrings;
+    LFileTypeTable* mTable;
+};
+
+QFileDialog* RunningWidget()
+{
+    return PlatformFileDialogAccess::Widget(PlatformFileDialogAccess::Running());
+}
+
+// Runs the dialog; steps run inside the run once the chooser is up. A run that outlasts the
+// time box is cancelled, and the test fails.
+template <class Dialog>
+bool RunDriven(Dialog& dialog, const std::function<void(QFileDialog*)>& steps)
+{
+    bool timedOut = false;
+    QTimer::singleShot(0, [&] {
+        if (ProcessUntil([] { return RunningWidget() && RunningWidget()->isVisible(); }))
+            steps(RunningWidget());
+    });
+    QTimer box;
+    box.setSingleShot(true);
+    QObject::connect(&box, &QTimer::timeout, [&] {
+        if (QFileDialog* widget = RunningWidget()) {
+            timedOut = true;
+            widget->reject();
+        }
+    });
+    box.start(testsupport::kWindowTimeBoxMs);
+    const bool ok = dialog.Run();
+    EXPECT_FALSE(timedOut) << "the dialog's run did not end";
+    return ok;
+}
+
+QLineEdit* NameField(QFileDialog* widget)
+{
+    return widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+void TypeName(QFileDialog* widget, const char* name)
+{
+    QLineEdit* field = NameField(widget);
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QString::fromUtf8(name));
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The names the file list shows in the folder the dialog is in, once they are loaded.
+std::set<std::string> ShownNames(QFileDialog* widget, size_t expected)
+{
+    auto* list = widget->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    std::set<std::string> names;
+    if (!list)
+        return names;
+    ProcessUntil(
+        [&] { return size_t(list->model()->rowCount(list->rootIndex())) >= expected; }, 3000);
+    testsupport::ProcessFor(50);
+    const int rows = list->model()->rowCount(list->rootIndex());
+    for (int row = 0; row < rows; ++row)
+        names.insert(list->model()->index(row, 0, list->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+void SaveShot(QWidget* widget, const char* name)
+{
+    const char* dir = std::getenv("TAVRIX_ARTIFACT_DIR");
+    if (!dir)
+        return;
+    QDir().mkpath(QString::fromUtf8(dir));
+    widget->grab().save(QString::fromUtf8(dir) + "/" + name);
+}
+
+TEST(LFileDialogTest, TheTypeListFollowsTheTableAndShowsOnlyTheChosenTypesFilesInAnyCase)
+{
+    TempTree tree;
+    tree.File("a.txs");
+    tree.File("b.TXS");
+    tree.File("c.txt");
+    tree.Folder("sub");
+    Types types{{"txs", "Set"}, {"*", "All files"}};
+    LOpenFileDialog dialog;
+    dialog.SetFileTypes(types.Table());
+    dialog.SetInitialPath(tree.Url("a.txs"), true);
+    EXPECT_STREQ(dialog.StartFolder().CStr(), tree.Url().CStr());
+    EXPECT_STREQ(dialog.ChosenType().mExtension.CStr(), "txs");
+
+    std::set<std::string> setFiles;
+    std::set<std::string> allFiles;
+    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) {
+        auto* combo = widget->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("Set"));
+        EXPECT_EQ(combo->currentIndex(), 0);
+        setFiles = ShownNames(widget, 3);
+        SaveShot(widget, "LFileDialogTest-open.png");
+        // The other type, chosen with the keyboard as a user would.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        allFiles = ShownNames(widget, 4);
+        widget->reject();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(dialog.IsOK());
+    EXPECT_STREQ(dialog.GetPath().CStr(), "");
+    EXPECT_EQ(setFiles, (std::set<std::string>{"a.txs", "b.TXS", "sub"}));
+    EXPECT_EQ(allFiles, (std::set<std::string>{"a.txs", "b.TXS", "c.txt", "sub"}));
+    // Choosing the type in the list applied it.
+    EXPECT_STREQ(dialog.ChosenType().mExtension.CStr(), "*");
+}
+
+TEST(LFileDialogTest, AnOpenReturnsTheChosenFileAsAVolumeUrl)
+{
+    TempTree tree;
+    tree.File("My Set.txs");
+    Types types{{"txs", "Set"}};
+    LOpenFileDialog dialog;
+    dialog.SetFileTypes(types.Table());
+    dialog.SetInitialPath(tree.Url("none.txs"), true);
+    EXPECT_STREQ(dialog.InitialFile().CStr(), "");
+    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { TypeName(widget, "My Set.txs"); });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dialog.IsOK());
+    EXPECT_STREQ(dialog.GetPath().CStr(), tree.Url("My Set.txs").CStr());
+}
+
+TEST(LFileDialogTest, AFirstTypeForAnyFileAcceptsEveryFileAndIsChosen)
+{
+    TempTree tree;
+    tree.File("a.txs");
+    tree.File("c.txt");
+    Types types{{"*", "All files"}, {"txs", "Set"}};
+    LSaveFileDialog dialog;
+    dialog.SetFileTypes(types.Table());
+    dialog.SetInitialPath(tree.Url("new"));
+    std::set<std::string> shown;
+    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) {
+        shown = ShownNames(widget, 2);
+        TypeName(widget, "plain");
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shown, (std::set<std::string>{"a.txs", "c.txt"}));
+    EXPECT_STREQ(dialog.ChosenType().mExtension.CStr(), "*");
+    // No suffix for a type that takes any file.
+    EXPECT_STREQ(dialog.GetPath().CStr(), tree.Url("plain").CStr());
+}
+
+TEST(LFileDialogTest, SavingAddsTheTypesSuffixToANameWithoutOne)
+{
+    struct Case {
+        const char* mTyped;
+        const char* mSaved;
+    };
+    // What a user types, and the file the dialog names.
+    const Case cases[] = {
+        {"song", "song.txs"},
+        {"song.txs", "song.txs"},
+        {"Song.TXS", "Song.TXS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mTyped);
+        TempTree tree;
+        Types types{{"txs", "Set"}};
+        LSaveFileDialog dialog;
+        dialog.SetFileTypes(types.Table());
+        dialog.SetInitialPath(tree.Url("untitled.txs"));
+        const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { TypeName(widget, c.mTyped); });
+        EXPECT_TRUE(ok);
+        EXPECT_STREQ(dialog.GetPath().CStr(), tree.Url(c.mSaved).CStr());
+    }
+}
+
+TEST(LFileDialogTest, ASaveInAFolderThatIsGoneStartsInTheNearestOneAndProposesTheName)
+{
+    TempTree tree;
+    tree.Folder("kept");
+    Types types{{"txs", "Set"}};
+    LSaveFileDialog dialog;
+    dialog.SetFileTypes(types.Table());
+    dialog.SetInitialPath(tree.Url("kept/gone/deeper/Live Set.txs"));
+    EXPECT_STREQ(dialog.StartFolder().CStr(), tree.Url("kept").CStr());
+    EXPECT_STREQ(dialog.ProposedName().CStr(), "Live Set.txs");
+    std::string folder;
+    std::string proposed;
+    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) {
+        folder = QDir(widget->directory()).canonicalPath().toStdString();
+        proposed = NameField(widget)->text().toStdString();
+        SaveShot(widget, "LFileDialogTest-save.png");
+        widget->reject();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(dialog.IsOK());
+    EXPECT_EQ(folder, std::filesystem::canonical(tree.Path("kept")).string());
+    EXPECT_EQ(proposed, "Live Set.txs");
+}
+
+TEST(LFileDialogTest, AnEmptyAccessoryStaysOutAndAFilledOneStacksItsPanes)
+{
+    struct Hook {
+        int mPanes = 0;
+        static void Add(void* context, LFileDialogAccessory* accessory)
+        {
+            auto* hook = static_cast<Hook*>(context);
+            for (int i = 0; i < hook->mPanes; ++i) {
+                auto* pane = new LPane(accessory, accessory);
+                pane->SetRect(CLRect{5, 5, 5 + 100 + 20 * i, 5 + 30});
+            }
+        }
+    };
+    for (int panes : {0, 2}) {
+        SCOPED_TRACE(panes);
+        Hook hook{panes};
+        LOpenFileDialog dialog;
+        dialog.SetAccessoryHook(&hook, &Hook::Add);
+        bool inWindow = false;
+        RunDriven(dialog, [&](QFileDialog* widget) {
+            inWindow = dialog.Accessory()->View() && dialog.Accessory()->View()->IsInWindow();
+            if (panes)
+                SaveShot(widget, "LFileDialogTest-accessory.png");
+            widget->reject();
+        });
+        ASSERT_NE(dialog.Accessory(), nullptr);
+        EXPECT_EQ(inWindow, panes > 0);
+        const CLRect rect = dialog.Accessory()->Rect();
+        EXPECT_EQ(rect.Width(), panes ? 120 : 0);
+        EXPECT_EQ(rect.Height(), panes * 30);
+        if (panes) {
+            const LPane* second = SSListOf<LPane>::Next(dialog.Accessory()->Children().Front());
+            EXPECT_EQ(second->Rect(), (CLRect{0, 30, 120, 60}));
+        }
+    }
+}
+
+} // namespace
