@@ -15,15 +15,12 @@
 #include "framework/documents/CDoc.h"
 #include "framework/documents/CDocMgr.h"
 #include "framework/documents/DocList.h"
-#include "platform/PlatformFileDialogQt.h"
-#include "tests/support/WindowTestEnvironment.h"
+#include "tests/foundation/ScratchDir.h"
+#include "tests/support/FileDialogDriver.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,16 +56,11 @@ struct Journal {
     };
 };
 
-QFileDialog* RunningWidget()
-{
-    return PlatformFileDialogAccess::Widget(PlatformFileDialogAccess::Running());
-}
-
 TEST(CDocMgrOpenPanelTest, TheFileChosenInTheLastFoldersPanelIsOpenedAndRemembered)
 {
     RegisterDocumentRecordClasses();
-    std::string pattern = (std::filesystem::temp_directory_path() / "openpanelXXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    ScratchDir scratch;
+    const std::filesystem::path dir = std::filesystem::path(scratch.File("x")).parent_path();
     std::ofstream(dir / "old.txs") << "x";
     std::ofstream(dir / "next.txs") << "x";
 
@@ -86,31 +78,14 @@ TEST(CDocMgrOpenPanelTest, TheFileChosenInTheLastFoldersPanelIsOpenedAndRemember
 
         std::string folder;
         std::string type;
-        bool timedOut = false;
-        QTimer::singleShot(0, [&] {
-            if (!testsupport::ProcessUntil([] { return RunningWidget() && RunningWidget()->isVisible(); }))
-                return;
-            QFileDialog* widget = RunningWidget();
-            folder = QDir(widget->directory()).canonicalPath().toStdString();
-            type = widget->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText().toStdString();
-            QLineEdit* field = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            field->selectAll();
-            QTest::keyClick(field, Qt::Key_Backspace);
-            QTest::keyClicks(field, QStringLiteral("next.txs"));
-            QTest::keyClick(field, Qt::Key_Return);
-        });
-        QTimer box;
-        box.setSingleShot(true);
-        QObject::connect(&box, &QTimer::timeout, [&] {
-            if (QFileDialog* widget = RunningWidget()) {
-                timedOut = true;
-                widget->reject();
-            }
-        });
-        box.start(testsupport::kWindowTimeBoxMs);
-        EXPECT_TRUE(mgr.HandleEvent(LEvent::Make(LMenuItem_Selected, open, nullptr)));
-        EXPECT_FALSE(timedOut);
-
+        testsupport::RunFileDialogDriven(
+            [&] { return mgr.HandleEvent(LEvent::Make(LMenuItem_Selected, open, nullptr)); },
+            [&](QFileDialog* widget) {
+                folder = QDir(widget->directory()).canonicalPath().toStdString();
+                auto* combo = widget->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                type = combo ? combo->currentText().toStdString() : "";
+                testsupport::TypeFileName(widget, "next.txs");
+            });
         EXPECT_EQ(folder, std::filesystem::canonical(dir).string());
         EXPECT_EQ(type, "Set");
         const std::string chosen = PosixPathToVolumeUrl((dir / "next.txs").c_str()).CStr();
@@ -119,7 +94,6 @@ TEST(CDocMgrOpenPanelTest, TheFileChosenInTheLastFoldersPanelIsOpenedAndRemember
         EXPECT_STREQ(GetLastFolder(holder.Root()).CStr(), chosen.c_str());
         EXPECT_EQ(journal.mCodes.back(), u32(CDocRequest::kChanged));
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

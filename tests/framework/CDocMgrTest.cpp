@@ -19,6 +19,7 @@
 #include "framework/documents/CDoc.h"
 #include "framework/documents/CDocMgr.h"
 #include "framework/documents/DocList.h"
+#include "tests/foundation/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -109,15 +110,10 @@ void RecDoc::Show()
     ++mShown;
 }
 
-// A file tree of the test's own, removed afterwards.
+// A scratch folder with names relative to it.
 class TempTree {
 public:
-    TempTree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "docmgrXXXXXX").string();
-        mRoot = mkdtemp(pattern.data());
-    }
-    ~TempTree() { std::filesystem::remove_all(mRoot); }
+    TempTree() : mRoot(std::filesystem::path(mScratch.File("x")).parent_path()) {}
 
     std::string File(const std::string& name) const
     {
@@ -128,6 +124,7 @@ public:
     }
     std::string Path(const std::string& name) const { return (mRoot / name).string(); }
 
+    ScratchDir mScratch;
     std::filesystem::path mRoot;
 };
 

@@ -9,8 +9,8 @@
 #include "framework/LFileDialog.h"
 #include "framework/LPane.h"
 #include "platform/PlatformEmbeddedView.h"
-#include "platform/PlatformFileDialogQt.h"
-#include "tests/support/WindowTestEnvironment.h"
+#include "tests/foundation/ScratchDir.h"
+#include "tests/support/FileDialogDriver.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,7 +18,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +32,10 @@ namespace {
 
 using testsupport::ProcessUntil;
 
+// A scratch folder with names relative to it.
 class TempTree {
 public:
-    TempTree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "filedlgXXXXXX").string();
-        mRoot = mkdtemp(pattern.data());
-    }
-    ~TempTree() { std::filesystem::remove_all(mRoot); }
+    TempTree() : mRoot(std::filesystem::path(mScratch.File("x")).parent_path()) {}
 
     void File(const std::string& name) const { std::ofstream(mRoot / name) << "x"; }
     void Folder(const std::string& name) const { std::filesystem::create_directories(mRoot / name); }
@@ -50,6 +45,7 @@ public:
         return PosixPathToVolumeUrl(name.empty() ? mRoot.c_str() : Path(name).c_str());
     }
 
+    ScratchDir mScratch;
     std::filesystem::path mRoot;
 };
 
@@ -72,48 +68,15 @@ private:
     LFileTypeTable* mTable;
 };
 
-QFileDialog* RunningWidget()
-{
-    return PlatformFileDialogAccess::Widget(PlatformFileDialogAccess::Running());
-}
-
-// Runs the dialog; steps run inside the run once the chooser is up. A run that outlasts the
-// time box is cancelled, and the test fails.
 template <class Dialog>
 bool RunDriven(Dialog& dialog, const std::function<void(QFileDialog*)>& steps)
 {
-    bool timedOut = false;
-    QTimer::singleShot(0, [&] {
-        if (ProcessUntil([] { return RunningWidget() && RunningWidget()->isVisible(); }))
-            steps(RunningWidget());
-    });
-    QTimer box;
-    box.setSingleShot(true);
-    QObject::connect(&box, &QTimer::timeout, [&] {
-        if (QFileDialog* widget = RunningWidget()) {
-            timedOut = true;
-            widget->reject();
-        }
-    });
-    box.start(testsupport::kWindowTimeBoxMs);
-    const bool ok = dialog.Run();
-    EXPECT_FALSE(timedOut) << "the dialog's run did not end";
-    return ok;
+    return testsupport::RunFileDialogDriven([&] { return dialog.Run(); }, steps);
 }
 
 QLineEdit* NameField(QFileDialog* widget)
 {
     return widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-void TypeName(QFileDialog* widget, const char* name)
-{
-    QLineEdit* field = NameField(widget);
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, QString::fromUtf8(name));
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // The names the file list shows in the folder the dialog is in, once they are loaded.
@@ -190,7 +153,7 @@ TEST(LFileDialogTest, AnOpenReturnsTheChosenFileAsAVolumeUrl)
     dialog.SetFileTypes(types.Table());
     dialog.SetInitialPath(tree.Url("none.txs"), true);
     EXPECT_STREQ(dialog.InitialFile().CStr(), "");
-    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { TypeName(widget, "My Set.txs"); });
+    const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { testsupport::TypeFileName(widget, "My Set.txs"); });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(dialog.IsOK());
     EXPECT_STREQ(dialog.GetPath().CStr(), tree.Url("My Set.txs").CStr());
@@ -208,7 +171,7 @@ TEST(LFileDialogTest, AFirstTypeForAnyFileAcceptsEveryFileAndIsChosen)
     std::set<std::string> shown;
     const bool ok = RunDriven(dialog, [&](QFileDialog* widget) {
         shown = ShownNames(widget, 2);
-        TypeName(widget, "plain");
+        testsupport::TypeFileName(widget, "plain");
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(shown, (std::set<std::string>{"a.txs", "c.txt"}));
@@ -236,7 +199,7 @@ TEST(LFileDialogTest, SavingAddsTheTypesSuffixToANameWithoutOne)
         LSaveFileDialog dialog;
         dialog.SetFileTypes(types.Table());
         dialog.SetInitialPath(tree.Url("untitled.txs"));
-        const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { TypeName(widget, c.mTyped); });
+        const bool ok = RunDriven(dialog, [&](QFileDialog* widget) { testsupport::TypeFileName(widget, c.mTyped); });
         EXPECT_TRUE(ok);
         EXPECT_STREQ(dialog.GetPath().CStr(), tree.Url(c.mSaved).CStr());
     }

@@ -8,6 +8,7 @@
 #include "document/RecordClasses.h"
 #include "framework/documents/DocList.h"
 #include "framework/documents/PrefsRecordStore.h"
+#include "tests/foundation/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ protected:
     void SetUp() override
     {
         RegisterDocumentRecordClasses();
-        std::string pattern = (std::filesystem::temp_directory_path() / "prefsXXXXXX").string();
-        mDir = mkdtemp(pattern.data());
+        mDir = std::filesystem::path(mScratch.File("x")).parent_path();
         if (const char* value = std::getenv("XDG_CONFIG_HOME"))
             mSaved = value;
         setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
@@ -34,9 +34,9 @@ protected:
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", mSaved.c_str(), 1);
-        std::filesystem::remove_all(mDir);
     }
 
+    ScratchDir mScratch;
     std::filesystem::path mDir;
     std::string mSaved;
 };
