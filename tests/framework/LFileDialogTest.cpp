@@ -1,18 +1,21 @@
 // The open and save dialogs on Qt's offscreen platform, driven with real Qt events while they
 // run: the type list made from the file type table and what choosing a type does, the files
-// shown, the suffix added on save, the start folder of a path whose folder is gone, cancel, and
-// an accessory pane under the chooser.
+// shown, the suffix added on save, the start folder of a path whose folder is gone, cancel, an
+// accessory pane under the chooser, and the Edit menu lent to the name field while a save runs.
 
 #include "foundation/LFileTypeTable.h"
 #include "foundation/LRefArray.h"
 #include "foundation/VolumeUrl.h"
 #include "framework/LFileDialog.h"
+#include "framework/LMenuBar.h"
 #include "framework/LPane.h"
 #include "platform/PlatformEmbeddedView.h"
 #include "tests/foundation/ScratchDir.h"
+#include "tests/framework/AppResourceFile.h"
 #include "tests/support/FileDialogDriver.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -264,6 +267,42 @@ TEST(LFileDialogTest, AnEmptyAccessoryStaysOutAndAFilledOneStacksItsPanes)
             EXPECT_EQ(second->Rect(), (CLRect{0, 30, 120, 60}));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LFileDialogTest, WhileASaveRunsTheEditMenuWorksOnItsNameField)
+{
+    AppResourceFile file;
+    ASSERT_TRUE(file.IsOpen());
+    LHandler app(nullptr);
+    LMenuBar bar(&app, "APP", file.Source());
+    PlatformMenu* edit = bar.FindMenu("EDIT")->Native();
+    ASSERT_NE(edit, nullptr);
+    auto lentItems = [edit] {
+        u32 lent = 0;
+        for (u32 i = 0; i < edit->Count(); ++i)
+            lent += edit->EditActionAt(i) != PlatformEditAction::kNone ? 1 : 0;
+        return lent;
+    };
+
+    TempTree tree;
+    LSaveFileDialog dialog;
+    dialog.SetInitialPath(tree.Url("a.txs"));
+    u32 duringRun = 0;
+    bool nameFieldHasFocus = false;
+    RunDriven(dialog, [&](QFileDialog* widget) {
+        duringRun = lentItems();
+        nameFieldHasFocus = testsupport::ProcessUntil(
+            [widget] { return QApplication::focusWidget() == NameField(widget); }, 2000);
+        widget->reject();
+    });
+    // Undo, redo, cut, copy, paste and delete.
+    EXPECT_EQ(duringRun, 6u);
+    EXPECT_TRUE(nameFieldHasFocus);
+    EXPECT_EQ(lentItems(), 0u);
 }
 
 } // namespace
