@@ -14,6 +14,7 @@
 #include "framework/LEventNames.h"
 #include "framework/LFrame.h"
 #include "framework/LMenu.h"
+#include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
 #include "framework/LStdCmds.h"
 #include "framework/documents/CDoc.h"
@@ -541,6 +542,46 @@ TEST(CDocTest, TheDisplayNameIsTheDecodedFileNameOrUntitled)
     SetDocRefPath(ref, LStr("file:///Root/home/My%20Set.txs"));
     EXPECT_STREQ(doc.GetDisplayName().CStr(), "My Set.txs");
     DeleteRecord(ref);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CDocMgrTest, CloseAllAsksTheDocumentsFrontFirstAndStopsAtARefusal)
+{
+    EXPECT_TRUE(Mgr().CanCloseAll());
+    Mgr().OpenFile(LStr("file:///Root/a.txs"));
+    Mgr().OpenFile(LStr("file:///Root/b.txs"));
+    EXPECT_TRUE(Mgr().CanCloseAll());
+    mJournal.mRefuseClose = true;
+    EXPECT_FALSE(Mgr().CanCloseAll());
+    EXPECT_EQ(Mgr().DocCount(), 2u);
+}
+
+TEST_F(CDocMgrTest, TheMenuRefreshEnablesNewAndOpenAndGoesOnToOthers)
+{
+    LMenuBar bar(nullptr);
+    auto* menu = new LMenu(&bar, "File");
+    bar.AddMenu(menu);
+    for (const char* word : {LStdCmd_New, LStdCmd_Open, LStdCmd_Save}) {
+        auto* item = new LMenuItem(menu);
+        item->SetCommand(word);
+        menu->AppendItem(item);
+    }
+    bar.ResetItems();
+    EXPECT_FALSE(Mgr().HandleEvent(LEvent::Make(LMenuBar_Ready, &bar, nullptr)));
+    EXPECT_TRUE(menu->ItemAt(0)->IsEnabled());
+    EXPECT_TRUE(menu->ItemAt(1)->IsEnabled());
+    EXPECT_FALSE(menu->ItemAt(2)->IsEnabled());
+
+    // New makes an untitled document and tells the factory.
+    EXPECT_TRUE(Mgr().HandleEvent(LEvent::Make(LMenuItem_Selected, menu->ItemAt(0), nullptr)));
+    EXPECT_EQ(Mgr().DocCount(), 1u);
+    EXPECT_EQ(mJournal.mCodes.back(), u32(CDocRequest::kChanged));
+    EXPECT_EQ(mJournal.mCounts.back(), 1u);
+    // Commands it does not serve are not taken.
+    EXPECT_FALSE(Mgr().HandleEvent(LEvent::Make(LMenuItem_Selected, menu->ItemAt(2), nullptr)));
 }
 
 } // namespace
