@@ -246,7 +246,10 @@ TEST_F(CDocMgrTest, AFileOpenUnderAnySpellingIsShownNotOpenedAgain)
         {"a step through the current folder", dirUrl + "/./a.txs", true},
         {"another file", Url(tree.Path("b.txs")).CStr(), false},
         {"a file that does not exist", Url(tree.Path("none.txs")).CStr(), false},
+        {"a path relative to the current folder", "sub/../a.txs", true},
     };
+    const std::filesystem::path savedFolder = std::filesystem::current_path();
+    std::filesystem::current_path(tree.mRoot);
     const LStr first = Url(file);
     Mgr().OpenFile(first);
     ASSERT_EQ(Mgr().DocCount(), 1u);
@@ -259,6 +262,7 @@ TEST_F(CDocMgrTest, AFileOpenUnderAnySpellingIsShownNotOpenedAgain)
         EXPECT_EQ(Mgr().DocCount(), docsBefore + (c.mSameFile ? 0 : 1));
         EXPECT_EQ(original->mShown, shownBefore + (c.mSameFile ? 1 : 0));
     }
+    std::filesystem::current_path(savedFolder);
     // The reference keeps the spelling it was opened with.
     EXPECT_STREQ(GetDocRefPathString(original->DocRef()).CStr(), first.CStr());
     EXPECT_EQ(FindDocIndex(Prefs(), LStr(Url(tree.Path("link.txs")).CStr())), -1);
