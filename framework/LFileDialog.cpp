@@ -118,9 +118,7 @@ void LFileDialog::ChooseTypeFor(const LStr& extension)
     const i32 index = mTypes->FindExtension(extension.CStr());
     if (index < 0)
         return;
-    LFileTypeEntry entry = mTypes->Entry(u32(index));
-    entry.mExtension = extension;
-    mChosenType = entry;
+    mChosenType = mTypes->Entry(u32(index));
 }
 
 void LFileDialog::ApplySelectedType(i32 index)

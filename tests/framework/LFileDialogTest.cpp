@@ -306,3 +306,32 @@ TEST(LFileDialogTest, WhileASaveRunsTheEditMenuWorksOnItsNameField)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LFileDialogTest, TheOpenFormChoosesTheTypeOfTheFilesExtensionInAnyCase)
+{
+    struct Case {
+        const char* mName;
+        const char* mChosen;
+    };
+    // The table's first entry with the extension in lower case, or the first "*" entry.
+    const Case cases[] = {
+        {"a.txs", "txs"},
+        {"a.TXS", "txs"},
+        {"a.mid", "*"},
+        {"noextension", "*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TempTree tree;
+        Types types{{"txs", "Set"}, {"*", "All files"}};
+        LOpenFileDialog dialog;
+        dialog.SetFileTypes(types.Table());
+        dialog.SetInitialPath(tree.Url(c.mName), true);
+        EXPECT_STREQ(dialog.ChosenType().mExtension.CStr(), c.mChosen);
+        EXPECT_EQ(dialog.ChosenType().mKind, LFileTypeEntry::kFromTable);
+    }
+}
+
+} // namespace
