@@ -8,7 +8,9 @@
 #include "foundation/VolumeUrl.h"
 #include "framework/LFileDialog.h"
 #include "framework/LMenuBar.h"
+#include "framework/LPainters.h"
 #include "framework/LPane.h"
+#include "framework/LThemeColor.h"
 #include "platform/PlatformEmbeddedView.h"
 #include "tests/foundation/ScratchDir.h"
 #include "tests/framework/AppResourceFile.h"
@@ -234,13 +236,26 @@ TEST(LFileDialogTest, ASaveInAFolderThatIsGoneStartsInTheNearestOneAndProposesTh
 
 TEST(LFileDialogTest, AnEmptyAccessoryStaysOutAndAFilledOneStacksItsPanes)
 {
+    // A pane filled with one colour, so that the picture shows where it went.
+    class ColourPane : public LPane {
+    public:
+        ColourPane(LPane* container, u8 green) : LPane(container, container), mGreen(green) {}
+        void Draw(LPort& port) override
+        {
+            LRectFill fill;
+            fill.mRect = mRect; // a child draws in its frame's coordinates
+            SetRGBColor(fill.mColor, 0x30, mGreen, 0x50, 0);
+            fill.Paint(port);
+        }
+        u8 mGreen;
+    };
     struct Hook {
         int mPanes = 0;
         static void Add(void* context, LFileDialogAccessory* accessory)
         {
             auto* hook = static_cast<Hook*>(context);
             for (int i = 0; i < hook->mPanes; ++i) {
-                auto* pane = new LPane(accessory, accessory);
+                auto* pane = new ColourPane(accessory, u8(0x60 + 0x60 * i));
                 pane->SetRect(CLRect{5, 5, 5 + 100 + 20 * i, 5 + 30});
             }
         }
@@ -253,8 +268,10 @@ TEST(LFileDialogTest, AnEmptyAccessoryStaysOutAndAFilledOneStacksItsPanes)
         bool inWindow = false;
         RunDriven(dialog, [&](QFileDialog* widget) {
             inWindow = dialog.Accessory()->View() && dialog.Accessory()->View()->IsInWindow();
-            if (panes)
+            if (panes) {
+                testsupport::ProcessFor(100);
                 SaveShot(widget, "LFileDialogTest-accessory.png");
+            }
             widget->reject();
         });
         ASSERT_NE(dialog.Accessory(), nullptr);
