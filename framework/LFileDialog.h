@@ -9,8 +9,9 @@
 // save adds the type's extension to a name typed without one.
 //
 // An accessory frame (LFileDialogAccessory) sits under the chooser while it runs: the
-// accessory hook adds panes to it, which are stacked top to bottom at its left edge; an
-// accessory left empty is not shown.
+// accessory hook adds panes to it (panes with controls of their own, such as a pop-up of
+// further choices, go there), which are stacked top to bottom at its left edge; an accessory
+// left empty is not shown.
 //
 // A dialog is made on the stack of the command that needs it, configured, run once and read.
 // The chooser is modal for its run, on its own (not through the main loop's modal sessions).
