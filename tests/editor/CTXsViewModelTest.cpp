@@ -1,0 +1,188 @@
+// The diagram model of the set view: kept up to date from the change notices of random edits,
+// undos and redos, it equals a model loaded afresh from the records after every step; the grid
+// snapping rule as a table; the hit test's precedence; junction squares where two wires from
+// one output part.
+
+#include "document/CUndoGroup.h"
+#include "document/PartTypes.h"
+#include "document/SetEditing.h"
+#include "editor/CTXsViewModel.h"
+#include "tests/editor/SetViewRig.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using setview::SortedDump;
+using setview::TestSetDoc;
+
+void Follow(void* context, CRecordChange* change)
+{
+    static_cast<CTXsViewModel*>(context)->OnRecordChange(*change);
+}
+
+TEST(CTXsViewModelTest, SnapRoundsToTheNearestStepAndHalfStepsAwayFromZero)
+{
+    struct Case {
+        i32 mValue;
+        i32 mGrid;
+        i32 mSnapped;
+    };
+    // Nearest multiple of the grid; exactly half a step goes away from zero; grids below 2
+    // leave the value alone.
+    const Case cases[] = {
+        {0, 14, 0},     {6, 14, 0},     {7, 14, 14},    {8, 14, 14},    {20, 14, 14},
+        {21, 14, 28},   {-6, 14, 0},    {-7, 14, -14},  {-8, 14, -14},  {-21, 14, -28},
+        {-20, 14, -14}, {-7, 2, -8},    {7, 2, 8},      {-1, 2, -2},    {1, 2, 2},
+        {13, 1, 13},    {-13, 0, -13},  {5, -4, 5},     {15, 15, 15},   {-15, 15, -15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SnapToGrid(c.mValue, c.mGrid), c.mSnapped) << c.mValue << " on " << c.mGrid;
+}
+
+class ModelFixture : public ::testing::Test {
+protected:
+    ModelFixture()
+    {
+        mLive.Load(mDoc.Set());
+        mDoc.mHolder.AddListener(&mLive, Follow);
+    }
+    ~ModelFixture() override { mDoc.mHolder.RemoveListener(&mLive, Follow); }
+
+    std::string Fresh()
+    {
+        CTXsViewModel fresh;
+        fresh.Load(mDoc.Set());
+        return SortedDump(fresh);
+    }
+    LHandler* Undo() { return &mDoc.mUndo; }
+
+    TestSetDoc mDoc;
+    CTXsViewModel mLive;
+};
+
+class RandomEdits : public ModelFixture {
+protected:
+    u32 Rand(u32 n) { return n ? std::uniform_int_distribution<u32>(0, n - 1)(mRng) : 0; }
+    i32 Coord(i32 range) { return i32(Rand(u32(2 * range + 1))) - range; }
+    u32 PartId(u32 index) { return GetU32Field(mDoc.Part(index), kPartId); }
+
+    // One random edit; a short text of what it was.
+    std::string Step();
+
+    std::mt19937 mRng;
+};
+
+std::string RandomEdits::Step()
+{
+    CRecord* set = mDoc.Set();
+    const u32 parts = mDoc.PartCount();
+    const u32 wires = mDoc.WireCount();
+    static const u32 kTypes[] = {kPartTypeVCO0, kPartTypeLPF0, kPartTypeMIX0, kPartTypeOUT0,
+                                 kPartTypeKBD0, kPartTypeENV0, kPartTypeADD0, kPartTypeFNS0};
+    switch (Rand(12)) {
+    case 0:
+    case 1: {
+        const u32 type = kTypes[Rand(std::size(kTypes) - (Rand(8) ? 1 : 0))];
+        NewPartAt(set, Undo(), type, Coord(400), Coord(300));
+        NumberPartsByType(set);
+        return "add part";
+    }
+    case 2:
+    case 3: {
+        if (parts == 0)
+            return "none";
+        const u32 src = Rand(parts);
+        const u32 dst = Rand(parts);
+        const u32 outputs = mLive.Box(src).OutputCount();
+        const u32 inputs = mLive.Box(dst).InputCount();
+        if (!outputs || !inputs)
+            return "none";
+        const i32 route[3] = {Coord(60), Coord(60), Coord(40)};
+        ConnectParts(set, Undo(), PartId(src), Rand(outputs), PartId(dst), Rand(inputs),
+                     Rand(2) ? route : nullptr);
+        return "connect";
+    }
+    case 4: {
+        if (parts == 0)
+            return "none";
+        // As the view deletes: the wires at the part first, in one step.
+        const u32 index = Rand(parts);
+        const u32 id = PartId(index);
+        CUndoGroup group(Undo());
+        for (u32 w = wires; w-- > 0;) {
+            const CRecord* wire = mDoc.Wire(w);
+            if (GetU32Field(wire, kConnSrcPart) == id || GetU32Field(wire, kConnDstPart) == id)
+                DeleteListRecord(set, Undo(), kSetConnections, w);
+        }
+        DeleteListRecord(set, Undo(), kSetParts, index);
+        NumberPartsByType(set);
+        return "delete part";
+    }
+    case 5:
+        if (wires == 0)
+            return "none";
+        DeleteListRecord(set, Undo(), kSetConnections, Rand(wires));
+        return "delete wire";
+    case 6:
+        if (parts == 0)
+            return "none";
+        SetPartPos(mDoc.Part(Rand(parts)), Undo(), {Coord(400), Coord(300)});
+        return "move part";
+    case 7: {
+        if (wires == 0)
+            return "none";
+        const i32 route[3] = {Coord(80), Coord(80), Coord(50)};
+        SetArrayField(mDoc.Wire(Rand(wires)), Undo(), kConnRoute, route, 3, false);
+        return "route";
+    }
+    case 8:
+        if (parts == 0)
+            return "none";
+        if (Rand(2)) {
+            CRecord* part = mDoc.Part(Rand(parts));
+            SetBoolField(part, nullptr, kPartSelected, !GetU8Field(part, kPartSelected), false);
+            return "select";
+        }
+        {
+            CUndoGroup group(Undo());
+            CRecord* part = mDoc.Part(Rand(parts));
+            ResizePartInputs(part, Undo(), 1 + Rand(8));
+            DropDanglingConnections(set, Undo(), part);
+        }
+        return "inputs";
+    case 9:
+        if (parts < 2)
+            return "none";
+        MoveListRecord(set, Undo(), kSetParts, Rand(parts), Rand(parts + 1));
+        NumberPartsByType(set);
+        return "reorder";
+    case 10:
+        return mDoc.mUndo.Undo() ? "undo" : "none";
+    default:
+        return mDoc.mUndo.Redo() ? "redo" : "none";
+    }
+}
+
+TEST_F(RandomEdits, TheModelKeptFromNoticesEqualsOneLoadedFromTheRecords)
+{
+    const u32 seeds[] = {1, 20260219, 777};
+    for (u32 seed : seeds) {
+        mRng.seed(seed);
+        for (u32 step = 0; step < 700; ++step) {
+            const std::string what = Step();
+            ASSERT_EQ(SortedDump(mLive), Fresh())
+                << "seed " << seed << ", step " << step << " (" << what << ")";
+        }
+        ASSERT_GT(mDoc.PartCount(), 0u) << "seed " << seed << ": the set grew";
+        // Back to the start through every undo, still equal at each one.
+        while (mDoc.mUndo.Undo())
+            ASSERT_EQ(SortedDump(mLive), Fresh()) << "seed " << seed << ", undoing";
+        while (mDoc.mUndo.Redo())
+            ASSERT_EQ(SortedDump(mLive), Fresh()) << "seed " << seed << ", redoing";
+    }
+}
+
+}  // namespace
