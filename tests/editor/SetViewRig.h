@@ -13,6 +13,7 @@
 #include "document/RecordClasses.h"
 #include "editor/CTXsViewDoc.h"
 #include "editor/CTXsViewModel.h"
+#include "tests/framework/CLRectPrint.h"
 
 #include <algorithm>
 #include <sstream>
@@ -35,11 +36,6 @@ public:
     CRecordRoot mHolder;
     CUndoQ mUndo;
 };
-
-inline std::ostream& operator<<(std::ostream& out, const CLRect& r)
-{
-    return out << "{" << r.mLeft << "," << r.mTop << "," << r.mRight << "," << r.mBottom << "}";
-}
 
 // Every box (place, sizes, names, selection), route (all seven values and the saved three)
 // and junction point of the model.
