@@ -513,16 +513,20 @@ void CTXsView::Draw(LPort& port)
     const CLPoint origin = FromDiagram({0, 0});
     LPortOriginSaver moved(port.MoveOrigin(origin.mX, origin.mY));
 
+    // What lies outside the area being painted is skipped; the picture stays the same.
+    const CLRect area = LRegion::Bounds(port.Clip());
     CPartBoxTexts& texts = mModel.Texts();
     for (int selected = 0; selected < 2; ++selected) {
         for (u32 i = 0; i < mModel.BoxCount(); ++i) {
             const CPartBox& box = mModel.Box(i);
-            if (box.IsSelected() == (selected != 0))
+            if (box.IsSelected() == (selected != 0) && box.Bounds().Intersects(area))
                 box.Draw(port, texts);
         }
     }
-    for (u32 i = 0; i < mModel.RouteCount(); ++i)
-        mModel.Route(i).Draw(port);
+    for (u32 i = 0; i < mModel.RouteCount(); ++i) {
+        if (mModel.Route(i).Bounds().Intersects(area))
+            mModel.Route(i).Draw(port);
+    }
 
     LRegionFill junctions;
     for (const CWireJunctions& entry : mModel.Junctions()) {
