@@ -390,6 +390,39 @@ TEST_F(SetViewTest, DeleteTakesTheSelectedPartsWithTheirWiresInOneStep)
     ExpectModelFollowsRecords("after the undo");
 }
 
+TEST_F(SetViewTest, WhileAWireIsDrawnOnlyAPortThatCouldEndItIsHovered)
+{
+    // The main loop's cursor poll with the mouse at p.
+    auto hoverAt = [&](const CLPoint& p) {
+        const CLPoint c = At(p);
+        const QPoint global = mFrame->Handle()->mapToGlobal(mFrame->InWindow(c.mX, c.mY));
+        gMouse->SetLocation(global.x(), global.y());
+        DispatchEvent(LEvent::Make(LMouse_Cursor, gMouse, mView.get()));
+        return mView->Hover();
+    };
+    Connect(0, 0, 2, 0);
+    // Not drawing: ports and wire segments count.
+    EXPECT_EQ(hoverAt(Input(1, 1)).mKind, u32(CTXsHit::kInput));
+    EXPECT_EQ(hoverAt(Output(1, 1)).mKind, u32(CTXsHit::kOutput));
+    const WireRoute& wire = mView->Model().Route(0);
+    ASSERT_TRUE(wire.IsFlat());
+    EXPECT_EQ(hoverAt({(wire.mX0 + wire.mXa) / 2, wire.mY0 + 1}),
+              (CTXsHit{CTXsHit::kWireSegment, mDoc.Wire(0), 0}));
+
+    // From an output (not the first row of the oscillator: the wire runs over it): inputs only.
+    Press(Output(1, 1));
+    EXPECT_EQ(hoverAt(Input(3, 0)), (CTXsHit{CTXsHit::kInput, mDoc.Part(3), 0}));
+    EXPECT_EQ(hoverAt(Output(0, 1)).mKind, u32(CTXsHit::kNothing));
+    EXPECT_EQ(hoverAt(Body(2)).mKind, u32(CTXsHit::kNothing));
+    Release({300, 220});
+    // From an input: outputs only.
+    Press(Input(3, 0));
+    EXPECT_EQ(hoverAt(Output(0, 2)), (CTXsHit{CTXsHit::kOutput, mDoc.Part(0), 2}));
+    EXPECT_EQ(hoverAt(Input(1, 0)).mKind, u32(CTXsHit::kNothing));
+    Release({300, 220});
+    EXPECT_EQ(mDoc.WireCount(), 1u);
+}
+
 TEST_F(SetViewTest, DrawsTheDiagramWithJunctionsSelectionAndTheBand)
 {
     // Two wires from one output part at a junction; the oscillator selected.
