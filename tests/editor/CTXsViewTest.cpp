@@ -362,6 +362,59 @@ TEST_F(SetViewTest, AClickOnAConnectedInputChangesAndRecordsNothing)
     EXPECT_EQ(SortedDump(mView->Model()), picture) << "its route is back where it was";
 }
 
+TEST_F(SetViewTest, ASegmentDragMovesTheVerticalAndStoresItsOffsetsAsOneStep)
+{
+    // Keyboard to output part, rows apart: one vertical half-way.
+    Connect(0, 0, 3, 0);
+    const WireRoute before = mView->Model().Route(0);
+    ASSERT_EQ(before.mXa, before.mXb);
+    ASSERT_NE(before.mY0, before.mY1);
+    const std::string records = Records();
+    const CLPoint grip{before.mXb + 1, (before.mY0 + before.mY1) / 2};
+    DragFromTo(grip, {grip.mX + 30, grip.mY + 9});
+    i32 stored[3];
+    GetWireRouteOffsets(mDoc.Wire(0), stored);
+    const i32 x = before.mXb + 30 - before.mX0;
+    EXPECT_EQ((std::vector<i32>(stored, stored + 3)), (std::vector<i32>{x, x, 0}))
+        << "the one vertical moved across, nothing else";
+    ExpectModelFollowsRecords("after the segment drag");
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(Records(), records);
+
+    // Dragged and brought back: nothing recorded, the route as it was.
+    ASSERT_TRUE(mDoc.mUndo.Redo());
+    const std::string moved = Records();
+    const std::string picture = SortedDump(mView->Model());
+    const WireRoute now = mView->Model().Route(0);
+    const CLPoint at{now.mXb - 1, grip.mY};
+    Press(at);
+    Drag({at.mX - 50, at.mY});
+    Drag(at);
+    Release(at);
+    EXPECT_EQ(Records(), moved);
+    EXPECT_EQ(SortedDump(mView->Model()), picture);
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(Records(), records) << "the drag that came back left no step of its own";
+}
+
+TEST_F(SetViewTest, TheWheelGoesToTheNextHandlerWithItsDeltas)
+{
+    std::vector<std::pair<i32, i32>> scrolls;
+    const auto route = mFrame->mOnEvent;
+    mFrame->mOnEvent = [&scrolls, route](LEvent& e) {
+        if (e.Is(CTXsView_CScrl_Scroll)) {
+            const auto* wheel = static_cast<const CTXsViewScroll*>(e.mSender);
+            scrolls.push_back({wheel->mDx, wheel->mDy});
+            return true;
+        }
+        return route(e);
+    };
+    gMouse->SetWheel(CLPoint{100, 100}, -12, 30, 0);
+    DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, mView.get()));
+    EXPECT_EQ(scrolls, (std::vector<std::pair<i32, i32>>{{-12, 30}}));
+    mFrame->mOnEvent = route;
+}
+
 TEST_F(SetViewTest, DeleteTakesTheSelectedPartsWithTheirWiresInOneStep)
 {
     Connect(0, 0, 1, 0);
