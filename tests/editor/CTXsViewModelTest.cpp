@@ -186,3 +186,81 @@ TEST_F(RandomEdits, TheModelKeptFromNoticesEqualsOneLoadedFromTheRecords)
 }
 
 }  // namespace
+
+namespace {
+
+class HitTestFixture : public ModelFixture {
+protected:
+    // Two oscillators overlapping (the second drawn over the first) and a filter apart.
+    void SetUp() override
+    {
+        ASSERT_EQ(NewPartAt(mDoc.Set(), nullptr, kPartTypeVCO0, 0, 0), 0);
+        ASSERT_EQ(NewPartAt(mDoc.Set(), nullptr, kPartTypeVCO0, 30, 14), 1);
+        ASSERT_EQ(NewPartAt(mDoc.Set(), nullptr, kPartTypeLPF0, 400, 300), 2);
+    }
+    CTXsHit Hit(const CLPoint& p) const { return mLive.HitTest(p); }
+    CRecord* Part(u32 i) const { return mDoc.Part(i); }
+};
+
+TEST_F(HitTestFixture, TheTopBoxWinsUnlessALowerOneIsSelectedAndWiresComeFirst)
+{
+    const CPartBox& lower = mLive.Box(0);
+    const CPartBox& upper = mLive.Box(1);
+    ASSERT_TRUE(lower.mRect.Intersects(upper.mRect));
+    const CLPoint overlap{upper.mRect.mLeft + 2, lower.mRect.mBottom - 2};
+    ASSERT_TRUE(lower.mRect.Contains(overlap));
+    ASSERT_TRUE(upper.mRect.Contains(overlap));
+    const CLPoint lowerOnly{lower.mRect.mLeft + 2, lower.mRect.mTop + 2};
+    const CLPoint upperInput = upper.InputPoint(1);
+
+    struct Case {
+        const char* mWhat;
+        CLPoint mAt;
+        CTXsHit mExpected;
+    };
+    const Case unselected[] = {
+        {"overlap: the box drawn last", overlap, {CTXsHit::kPartBody, Part(1), 0}},
+        {"the lower box where it shows", lowerOnly, {CTXsHit::kPartBody, Part(0), 0}},
+        {"an input stub inside the lower box", {upperInput.mX + 2, upperInput.mY},
+         {CTXsHit::kInput, Part(1), 1}},
+        {"an output stub", {upper.OutputPoint(0).mX - 1, upper.OutputPoint(0).mY},
+         {CTXsHit::kOutput, Part(1), 0}},
+        {"nothing", {-200, -200}, {}},
+    };
+    for (const Case& c : unselected)
+        EXPECT_EQ(Hit(c.mAt), c.mExpected) << c.mWhat;
+
+    // Selected boxes are drawn above the others: the lower one wins once selected.
+    SetBoolField(Part(0), nullptr, kPartSelected, true, false);
+    EXPECT_EQ(Hit(overlap), (CTXsHit{CTXsHit::kPartBody, Part(0), 0})) << "selected below";
+
+    // A wire over the boxes is hit before them: the upper oscillator to the filter, forward,
+    // its vertical half-way.
+    ASSERT_TRUE(ConnectParts(mDoc.Set(), nullptr, GetU32Field(Part(1), kPartId), 0,
+                             GetU32Field(Part(2), kPartId), 0, nullptr));
+    const WireRoute& route = mLive.Route(0);
+    ASSERT_EQ(route.mXa, route.mXb);
+    const CLPoint onVertical{route.mXa + 3, (route.mY0 + route.mY1) / 2};
+    EXPECT_EQ(Hit(onVertical), (CTXsHit{CTXsHit::kWireSegment, mDoc.Wire(0), 3}));
+    EXPECT_EQ(Hit({route.mXa + 4, onVertical.mY}).mKind, u32(CTXsHit::kNothing))
+        << "4 pixels off is outside the handle";
+}
+
+TEST_F(HitTestFixture, TwoWiresFromOneOutputShowAJunctionUntilOneGoes)
+{
+    const u32 source = GetU32Field(Part(0), kPartId);
+    ASSERT_TRUE(ConnectParts(mDoc.Set(), nullptr, source, 0, GetU32Field(Part(2), kPartId), 0, nullptr));
+    EXPECT_TRUE(mLive.Junctions().empty());
+    ASSERT_TRUE(ConnectParts(mDoc.Set(), nullptr, source, 0, GetU32Field(Part(1), kPartId), 0, nullptr));
+    ASSERT_EQ(mLive.Junctions().size(), 1u);
+    EXPECT_EQ(mLive.Junctions()[0].mSourcePart, source);
+    ASSERT_EQ(mLive.Junctions()[0].mPoints.size(), 1u);
+    // Both leave along the start row to their own verticals: they part at the nearer one.
+    const WireRoute& a = mLive.Route(0);
+    const WireRoute& b = mLive.Route(1);
+    EXPECT_EQ(mLive.Junctions()[0].mPoints[0], (CLPoint{std::min(a.mXa, b.mXa), a.mY0}));
+    DeleteListRecord(mDoc.Set(), nullptr, kSetConnections, 0);
+    EXPECT_TRUE(mLive.Junctions().empty());
+}
+
+}  // namespace
