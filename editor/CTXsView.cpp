@@ -166,6 +166,7 @@ LEvent CTXsView::HandleEvent(LEvent event)
 
 bool CTXsView::OnClick(const CLPoint& p)
 {
+    mPressed = true;
     mPress = p;
     mMoved = false;
     mBand = {};
@@ -237,6 +238,8 @@ bool CTXsView::OnClick(const CLPoint& p)
 
 void CTXsView::OnDrag(const CLPoint& p)
 {
+    if (!mPressed)
+        return;
     if (!(p == mPress))
         mMoved = true;
     const i32 dx = p.mX - mPress.mX;
@@ -311,6 +314,9 @@ void CTXsView::DragParts(i32 dx, i32 dy)
 
 void CTXsView::OnRelease(const CLPoint& p)
 {
+    if (!mPressed)
+        return;
+    mPressed = false;
     switch (mHit.mKind) {
     case CTXsHit::kNothing:
         mBand = {};

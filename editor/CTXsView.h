@@ -106,5 +106,6 @@ private:
     CLRect mBand;
     LTimer mExtentTimer{this};
     std::vector<DragWire> mDragWires; // during a part drag
+    bool mPressed = false;            // between a press and its release
     bool mMoved = false;              // the drag since the press left its point
 };

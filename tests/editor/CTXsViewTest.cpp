@@ -112,6 +112,14 @@ protected:
         Release(to);
     }
 
+    // The mouse over a diagram point, without an event.
+    void MouseAt(const CLPoint& p)
+    {
+        const CLPoint c = At(p);
+        const QPoint global = mFrame->Handle()->mapToGlobal(mFrame->InWindow(c.mX, c.mY));
+        gMouse->SetLocation(global.x(), global.y());
+    }
+
     const CPartBox& Box(u32 i) { return mView->Model().Box(i); }
     CLPoint Body(u32 i)
     {
@@ -187,6 +195,13 @@ TEST_F(SetViewTest, ClicksSelectAPartAddWithShiftKeepASelectionAndEmptySpaceDese
     EXPECT_TRUE(Selected().empty());
     EXPECT_FALSE(mDoc.mUndo.CanUndo()) << "selecting is no edit";
     EXPECT_EQ(mFrame->mHolder, mView.get()) << "a click takes the keyboard focus";
+
+    // A move or a release that no press began is no band and no drag.
+    MouseAt({Box(2).mRect.mRight, Box(2).mRect.mBottom - 2});
+    DispatchEvent(LEvent::Make(LMouse_Move, gMouse, mView.get()));
+    DispatchEvent(LEvent::Make(LMouse_Release, gMouse, mView.get()));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(mView->Band().IsEmpty());
     ExpectModelFollowsRecords("after the clicks");
 }
 
@@ -447,9 +462,7 @@ TEST_F(SetViewTest, WhileAWireIsDrawnOnlyAPortThatCouldEndItIsHovered)
 {
     // The main loop's cursor poll with the mouse at p.
     auto hoverAt = [&](const CLPoint& p) {
-        const CLPoint c = At(p);
-        const QPoint global = mFrame->Handle()->mapToGlobal(mFrame->InWindow(c.mX, c.mY));
-        gMouse->SetLocation(global.x(), global.y());
+        MouseAt(p);
         DispatchEvent(LEvent::Make(LMouse_Cursor, gMouse, mView.get()));
         return mView->Hover();
     };
