@@ -1,12 +1,18 @@
 // The diagram model of the set view: kept up to date from the change notices of random edits,
 // undos and redos, it equals a model loaded afresh from the records after every step; the grid
 // snapping rule as a table; the hit test's precedence; junction squares where two wires from
-// one output part.
+// one output part; and the view's Delete command offered only while a part is selected.
 
 #include "document/CUndoGroup.h"
 #include "document/PartTypes.h"
 #include "document/SetEditing.h"
+#include "editor/CTXsView.h"
 #include "editor/CTXsViewModel.h"
+#include "framework/LEventNames.h"
+#include "framework/LMenu.h"
+#include "framework/LMenuBar.h"
+#include "framework/LMenuItem.h"
+#include "framework/LStdCmds.h"
 #include "tests/editor/SetViewRig.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +267,33 @@ TEST_F(HitTestFixture, TwoWiresFromOneOutputShowAJunctionUntilOneGoes)
     EXPECT_EQ(mLive.Junctions()[0].mPoints[0], (CLPoint{std::min(a.mXa, b.mXa), a.mY0}));
     DeleteListRecord(mDoc.Set(), nullptr, kSetConnections, 0);
     EXPECT_TRUE(mLive.Junctions().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitTestFixture, DeleteIsOfferedOnlyWhileAPartIsSelected)
+{
+    LPane container(nullptr, nullptr);
+    CTXsView view(&container, mDoc);
+    LMenuBar bar(nullptr);
+    auto* menu = new LMenu(&bar, "Edit");
+    bar.AddMenu(menu);
+    auto* item = new LMenuItem(menu);
+    item->SetCommand(LStdCmd_Delete);
+    menu->AppendItem(item);
+    auto refresh = [&] {
+        bar.ResetItems();
+        DispatchEvent(LEvent::Make(LMenuBar_Ready, &bar, &view));
+        return item->IsEnabled();
+    };
+    EXPECT_FALSE(refresh());
+    SetBoolField(Part(2), nullptr, kPartSelected, true, false);
+    EXPECT_TRUE(refresh());
+    DispatchEvent(LEvent::Make(LMenuItem_Selected, item, &view));
+    EXPECT_EQ(mDoc.PartCount(), 2u);
+    EXPECT_FALSE(refresh());
 }
 
 }  // namespace
