@@ -525,6 +525,12 @@ TEST_F(SetViewTest, DrawsTheDiagramWithJunctionsSelectionAndTheBand)
     const u32 band = rgb({out.mLeft - 5, out.mBottom + 5});
     EXPECT_NEAR(int(band & 0xFF), 172, 1) << "the band multiplies the background by grey 192";
     EXPECT_EQ(band, (band & 0xFF) * 0x010101u);
+    // Over the selected output box the band darkens the box's own colour the same way.
+    const u32 fill = rgb({out.mRight - 3, out.mBottom - 3});
+    const u32 under = rgb({out.mLeft + 5, out.mBottom - 3});
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int((under >> shift) & 0xFF), int((fill >> shift) & 0xFF) * 192 / 255, 1)
+            << "channel at bit " << shift;
     EXPECT_GE(mExtents, 1) << "visible changes announce the extent";
 
     // Two wires from one output: removing one removes the square.
