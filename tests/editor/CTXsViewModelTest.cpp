@@ -1,5 +1,6 @@
 // The diagram model of the set view: kept up to date from the change notices of random edits,
-// undos and redos, it equals a model loaded afresh from the records after every step; the grid
+// undos and redos, and after whole sets read into the document, it equals a model loaded
+// afresh from the records after every step; the grid
 // snapping rule as a table; the hit test's precedence; junction squares where two wires from
 // one output part; and the view's Delete command offered only while a part is selected.
 
@@ -13,7 +14,9 @@
 #include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
 #include "framework/LStdCmds.h"
+#include "tests/document/RecordChunkTestSupport.h"
 #include "tests/editor/SetViewRig.h"
+#include "tests/support/GeneratedSet.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,40 @@ TEST_F(HitTestFixture, DeleteIsOfferedOnlyWhileAPartIsSelected)
     DispatchEvent(LEvent::Make(LMenuItem_Selected, item, &view));
     EXPECT_EQ(mDoc.PartCount(), 2u);
     EXPECT_FALSE(refresh());
+}
+
+}  // namespace
+
+namespace {
+
+// A set read from a file or a device into the document: the reader reuses the records in
+// place, sets their fields and inserts and removes items, each with its notices.
+TEST_F(ModelFixture, ASetReadIntoTheDocumentIsShownAsLoaded)
+{
+    // A generated set, then another set of other types, ids and wires over it.
+    CRecord* first = testset::BuildBenchSet(testset::kBenchSmallSet, 3);
+    CRecord* second = NewDsgnRecord();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    testset::SetBuilder other(GetSubRecord(second, kDsgnSet));
+    const u32 types[] = {kPartTypeLPF0, kPartTypeKBD0, kPartTypeMIX0, kPartTypeOUT0, kPartTypeVCO0};
+    for (u32 i = 0; i < 5; ++i) {
+        CRecord* part = other.AddPart(types[i], 7 + i);
+        InitNewPart(part);
+        SetPartPos(part, nullptr, {i32(i) * 90 - 200, i32(i % 2) * 70});
+    }
+    other.AddWire(8, 0, 7, 0);
+    other.AddWire(8, 1, 9, 1);
+    other.AddWire(11, 0, 9, 0);
+    other.AddWire(7, 0, 10, 0);
+    for (CRecord* root : {first, second}) {
+        const chunktest::Bytes bytes = chunktest::WriteBytes(root);
+        DeleteRecord(root);
+        ASSERT_EQ(chunktest::ReadRoot(bytes, mDoc.mHolder), kRecordReadComplete);
+        ASSERT_GT(mDoc.PartCount(), 0u);
+        EXPECT_EQ(SortedDump(mLive), Fresh()) << mDoc.PartCount() << " parts";
+    }
+    EXPECT_EQ(mDoc.PartCount(), 5u);
 }
 
 }  // namespace
