@@ -1,8 +1,8 @@
 // The diagram model of the set view: kept up to date from the change notices of random edits,
-// undos and redos, and after whole sets read into the document, it equals a model loaded
-// afresh from the records after every step; the grid
-// snapping rule as a table; the hit test's precedence; junction squares where two wires from
-// one output part; and the view's Delete command offered only while a part is selected.
+// undos and redos, and of whole sets read into the document, it equals a model loaded afresh
+// from the records after every step; the grid snapping rule as a table; the hit test's
+// precedence; junction squares where two wires from one output part; and the view's Delete
+// command offered only while a part is selected.
 
 #include "document/CUndoGroup.h"
 #include "document/PartTypes.h"
