@@ -1,5 +1,5 @@
 // The drawing benchmark's peer: what a plain Qt program would write for the same picture.
-// Benchmarks may use Qt directly; this file is the only one of them that does.
+// Benchmarks may use Qt directly.
 
 #include "bench/DrawScene.h"
 
