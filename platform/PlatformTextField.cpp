@@ -308,10 +308,15 @@ PlatformTextField* PlatformTextField::Create(PlatformContentView* view,
         multi->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         multi->setTabChangesFocus(false);
         multi->document()->setDocumentMargin(0);
-        QObject::connect(multi, &QTextEdit::textChanged, multi, [impl] { impl->Changed(); });
-        auto scrolled = [impl](int) {
-            if (impl->mDelegate)
-                impl->mDelegate->ScrollChanged();
+        // The widget outlives the field by a turn of the loop: its signals look for the
+        // field through it.
+        QObject::connect(multi, &QTextEdit::textChanged, multi, [multi] {
+            if (multi->mImpl)
+                multi->mImpl->Changed();
+        });
+        auto scrolled = [multi](int) {
+            if (multi->mImpl && multi->mImpl->mDelegate)
+                multi->mImpl->mDelegate->ScrollChanged();
         };
         QObject::connect(multi->horizontalScrollBar(), &QScrollBar::valueChanged, multi, scrolled);
         QObject::connect(multi->verticalScrollBar(), &QScrollBar::valueChanged, multi, scrolled);
@@ -324,7 +329,10 @@ PlatformTextField* PlatformTextField::Create(PlatformContentView* view,
         line->setValidator(new FilterValidator(line));
         if (spec.mPassword)
             line->setEchoMode(QLineEdit::Password);
-        QObject::connect(line, &QLineEdit::textChanged, line, [impl](const QString&) { impl->Changed(); });
+        QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString&) {
+            if (line->mImpl)
+                line->mImpl->Changed();
+        });
         impl->mLine = line;
         widget = line;
     }

@@ -7,6 +7,8 @@
 #include "controls/CEditText.h"
 #include "controls/CNumVol.h"
 #include "controls/LNumEdit.h"
+#include "controls/native/MTextField.h"
+#include "platform/PlatformTextField.h"
 #include "framework/LTimer.h"
 
 #include "tests/controls/PaneHostFrame.h"
@@ -192,6 +194,29 @@ TEST_F(NumFieldTest, ArrowKeysGoToTheOwnerNeverToTheText)
     EXPECT_EQ(arrows, 2);
     EXPECT_EQ(mFrame.Count(LEditText_Down), 1);  // only the "3" was offered
     EXPECT_EQ(Str(field->GetText()), "123");
+}
+
+TEST_F(NumFieldTest, ANumberFieldAsksForLatinInputWhileItEdits)
+{
+    LNumEdit* field = Make<LNumEdit>({20, 20, 160, 44}, 0);
+    LEditText* plain = Make<LEditText>({20, 60, 160, 84}, 0);
+    Focus(field);
+    QWidget* native = PlatformTextFieldAccess::Widget(field->Editor()->Field()->Native());
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(field->IsAsciiSelected());
+    EXPECT_TRUE(native->inputMethodHints() & Qt::ImhLatinOnly);
+    // A plain field keeps the desktop's input.
+    Focus(plain);
+    EXPECT_FALSE(field->IsAsciiSelected());
+    QWidget* plainNative = PlatformTextFieldAccess::Widget(plain->Editor()->Field()->Native());
+    EXPECT_FALSE(plainNative->inputMethodHints() & Qt::ImhLatinOnly);
+    // While the window is inactive the field gives the input back.
+    Focus(field);
+    EXPECT_TRUE(field->IsAsciiSelected());
+    field->SetState(LPane::kOpWindowInactive);
+    EXPECT_FALSE(field->IsAsciiSelected());
+    field->SetState(LPane::kOpWindowActive);
+    EXPECT_TRUE(field->IsAsciiSelected());
 }
 
 TEST_F(NumFieldTest, ReturnClampsTheTypedValueAndFixesIt)

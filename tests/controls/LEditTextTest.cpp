@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -429,6 +430,49 @@ TEST_F(LEditTextTest, ChangedFontsEndEditingAndRedrawTheField)
     LRegionRef pane = LRegion::FromRect(field->Rect());
     LRegion::Subtract(pane, redrawn);
     EXPECT_TRUE(!pane) << "the whole pane is drawn again";
+}
+
+// What the scroll bars would show (they are not made yet): the ranges follow the text and the
+// native field's scrolling, and the wheel moves them and the field.
+TEST_F(LEditTextTest, ScrollRangesFollowTheTextTheWheelAndTheNativeField)
+{
+    LEditText* memo = Make({20, 20, 220, 80}, 2, LEditText::kScrollBars);
+    EXPECT_TRUE(memo->HasVScroll());
+    EXPECT_FALSE(memo->HasHScroll());
+    std::string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    memo->SetText(LStr(lines.c_str()));
+    i32 width = 0, height = 0;
+    memo->TextExtent(width, height);
+    const CLRect area = memo->TextArea();
+    const LEditText::ScrollRange& range = memo->VScrollRange();
+    EXPECT_EQ(range.mMax, height - area.Height());
+    EXPECT_GT(range.mMax, 0);
+    EXPECT_EQ(range.mValue, 0);
+
+    // Not editing: the wheel scrolls the drawn text, never past the range.
+    gMouse->SetWheel({100, 40}, 0, -15, 0);
+    DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
+    EXPECT_EQ(range.mValue, 15);
+    gMouse->SetWheel({100, 40}, 0, -100000, 0);
+    DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
+    EXPECT_EQ(range.mValue, range.mMax);
+
+    // Editing starts at the kept place, and the field's own scrolling comes back.
+    ClickInto(memo);
+    auto* native = qobject_cast<QTextEdit*>(Native(memo));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->verticalScrollBar()->value(), range.mMax);
+    native->moveCursor(QTextCursor::Start);
+    ProcessEvents();
+    EXPECT_EQ(range.mValue, 0);
+    EXPECT_EQ(native->verticalScrollBar()->value(), 0);
+    gMouse->SetWheel({100, 40}, 0, -30, 0);
+    DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
+    EXPECT_EQ(native->verticalScrollBar()->value(), 30);
+    // A one-line field has no bars.
+    EXPECT_FALSE(Make({20, 100, 220, 124}, 0, LEditText::kScrollBars)->HasVScroll());
 }
 
 TEST_F(LEditTextTest, APasswordDrawsOneStarPerByte)
