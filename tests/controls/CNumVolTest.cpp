@@ -11,7 +11,7 @@
 #include "platform/PlatformTextField.h"
 #include "framework/LTimer.h"
 
-#include "tests/controls/PaneHostFrame.h"
+#include "tests/controls/FieldHostTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,11 +30,6 @@ namespace {
 using testsupport::ProcessEvents;
 
 auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::WindowEnvironment);
-
-std::string Str(const LStr& text)
-{
-    return std::string(text.CStr(), text.Length());
-}
 
 LTicks gNow = 1000;
 LTicks TestNow()
@@ -75,66 +70,29 @@ TEST(LNumEditTest, TheNumericPrefix)
             << c.mText << " decimals " << c.mDecimals;
 }
 
-class NumFieldTest : public testing::Test {
+class NumFieldTest : public FieldHostTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mFrame.ShowAt({140, 140, 540, 300}));
-        mRoute = mFrame.mOnEvent;
-        mFrame.mOnEvent = [this](LEvent& e) {
+        FieldHostTest::SetUp();
+        // Every Move and Fix with the text shown at the time.
+        mHook = [this](LEvent& e) {
             if (e.Is(CNumVol_Move) || e.Is(CNumVol_Fix)) {
                 auto* vol = static_cast<CNumVol*>(e.mSender);
                 mValues.push_back(std::string(e.mName) + " " + Str(vol->GetText()));
             }
-            if (mHook && mHook(e))
-                return true;
-            return mRoute(e);
+            return mTake && mTake(e);
         };
-    }
-    void TearDown() override
-    {
-        mPanes.clear();
-        ProcessEvents();
-    }
-
-    template <class Pane>
-    Pane* Make(const CLRect& rect, u32 arg, u32 style = 0)
-    {
-        auto* pane = new Pane(&mFrame, arg, style);
-        pane->SetRect(rect);
-        mPanes.emplace_back(pane);
-        return pane;
     }
     void Focus(LEditText* field)
     {
         DispatchEvent(LEvent::Make(LPane_ReqFocus, field, &mFrame));
-        ProcessEvents();
+        testsupport::ProcessEvents();
         ASSERT_TRUE(field->IsEditing());
     }
-    // The field loses the focus as when another pane takes it.
-    void Unfocus(LEditText* field)
-    {
-        field->SetState(LPane::kOpUnfocus);
-        mFrame.mHolder = nullptr;
-        mFrame.mTarget = nullptr;
-    }
-    void Type(const char* text)
-    {
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(mFrame.Handle(), *c);
-        ProcessEvents();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(mFrame.Handle(), key, modifiers);
-        ProcessEvents();
-    }
 
-    PaneHostFrame mFrame;
-    std::vector<std::unique_ptr<LEditText>> mPanes;
-    std::function<bool(LEvent&)> mRoute;
-    std::function<bool(LEvent&)> mHook;
-    std::vector<std::string> mValues;  // "event text" of each Move and Fix
+    std::function<bool(LEvent&)> mTake;  // after the recording; true consumes
+    std::vector<std::string> mValues;    // "event text" of each Move and Fix
 };
 
 TEST_F(NumFieldTest, TypingAndPastingKeepOnlyANumber)
@@ -151,7 +109,7 @@ TEST_F(NumFieldTest, TypingAndPastingKeepOnlyANumber)
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Str(decimal->GetText()), "-4.5");
     // An owner that takes the notice keeps the text as typed.
-    mHook = [](LEvent& e) { return e.Is(LEditText_Change); };
+    mTake = [](LEvent& e) { return e.Is(LEditText_Change); };
     decimal->SetText(LStr(""));
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Str(decimal->GetText()), "-4.5.6");
@@ -185,7 +143,7 @@ TEST_F(NumFieldTest, ArrowKeysGoToTheOwnerNeverToTheText)
     Type("12");
     mFrame.mEvents.clear();
     int arrows = 0;
-    mHook = [&](LEvent& e) {
+    mTake = [&](LEvent& e) {
         arrows += e.Is(LKeyboard_Down);
         return false;
     };
@@ -327,7 +285,7 @@ TEST_F(VolInWindowTest, AHeldLeftPressStepsRepeatsAndFixesOnRelease)
     Focus(mVol);
     mValues.clear();
     // The owner takes the moves, so they stay moves.
-    mHook = [](LEvent& e) { return e.Is(CNumVol_Move); };
+    mTake = [](LEvent& e) { return e.Is(CNumVol_Move); };
     mFrame.Press(kLeftX, kMidY);
     ProcessEvents();
     EXPECT_EQ(mValues, (std::vector<std::string>{"CNumVol_Move 49"}));
@@ -351,7 +309,7 @@ TEST_F(VolInWindowTest, SmallMovesKeepRepeatingALargerOneDrags)
     mVol->SetRange(0, 1000, 1);
     mVol->SetValue(100);
     Focus(mVol);
-    mHook = [](LEvent& e) { return e.Is(CNumVol_Move); };
+    mTake = [](LEvent& e) { return e.Is(CNumVol_Move); };
     mFrame.Press(kRightX, kMidY);
     ProcessEvents();
     EXPECT_EQ(Str(mVol->GetText()), "101");

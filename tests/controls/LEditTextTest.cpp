@@ -18,7 +18,7 @@
 #include "framework/LStdCmds.h"
 #include "platform/PlatformTextField.h"
 
-#include "tests/controls/PaneHostFrame.h"
+#include "tests/controls/FieldHostTest.h"
 #include "tests/framework/DrawTestBitmaps.h"
 
 #include <QApplication>
@@ -57,38 +57,8 @@ public:
     }
 };
 
-std::string Str(const LStr& text)
-{
-    return std::string(text.CStr(), text.Length());
-}
-
-class LEditTextTest : public testing::Test {
+class LEditTextTest : public FieldHostTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mFrame.ShowAt({120, 120, 520, 320}));
-        mRoute = mFrame.mOnEvent;
-        mFrame.mOnEvent = [this](LEvent& e) {
-            if (mHook && mHook(e))
-                return true;
-            return mRoute(e);
-        };
-    }
-    void TearDown() override
-    {
-        mFields.clear();
-        ProcessEvents();
-    }
-
-    template <class Field = LEditText>
-    Field* Make(const CLRect& rect, u32 lineMode = 0, u32 style = 0)
-    {
-        auto* field = new Field(&mFrame, lineMode, style);
-        field->SetRect(rect);
-        mFields.emplace_back(field);
-        return field;
-    }
-
     // The native widget of a field that edits; null otherwise.
     static QWidget* Native(LEditText* field)
     {
@@ -112,28 +82,11 @@ protected:
         else if (auto* multi = qobject_cast<QTextEdit*>(Native(field)))
             multi->moveCursor(QTextCursor::End);
     }
-
-    void Type(const char* text)
-    {
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(mFrame.Handle(), *c);
-        ProcessEvents();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(mFrame.Handle(), key, modifiers);
-        ProcessEvents();
-    }
-
-    PaneHostFrame mFrame;
-    std::vector<std::unique_ptr<LEditText>> mFields;
-    std::function<bool(LEvent&)> mRoute;
-    std::function<bool(LEvent&)> mHook;  // runs first; true consumes
 };
 
 TEST_F(LEditTextTest, AClickStartsEditingAndTypedTextLandsInTheField)
 {
-    LEditText* field = Make({20, 20, 220, 44});
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
     EXPECT_FALSE(field->IsEditing());
     ClickInto(field);
     ASSERT_TRUE(field->IsEditing());
@@ -150,15 +103,11 @@ TEST_F(LEditTextTest, AClickStartsEditingAndTypedTextLandsInTheField)
     EXPECT_EQ(Str(field->GetText()), "hello");
     EXPECT_EQ(mFrame.Count(LEditText_Change), 5);
     // A click that starts editing places the insertion point where it lands.
-    field->SetState(LPane::kOpUnfocus);
-    mFrame.mHolder = nullptr;
-    mFrame.mTarget = nullptr;
+    Unfocus(field);
     ClickInto(field, true);
     Type("!");
     EXPECT_EQ(Str(field->GetText()), "hello!");
-    field->SetState(LPane::kOpUnfocus);
-    mFrame.mHolder = nullptr;
-    mFrame.mTarget = nullptr;
+    Unfocus(field);
     ClickInto(field);
     Type("<");
     EXPECT_EQ(Str(field->GetText()), "<hello!");
@@ -166,8 +115,8 @@ TEST_F(LEditTextTest, AClickStartsEditingAndTypedTextLandsInTheField)
 
 TEST_F(LEditTextTest, LeavingAFieldKeepsTheEditedTextBeforeItIsAnnounced)
 {
-    LEditText* first = Make({20, 20, 220, 44});
-    LEditText* second = Make({20, 60, 220, 84});
+    LEditText* first = Make<LEditText>({20, 20, 220, 44});
+    LEditText* second = Make<LEditText>({20, 60, 220, 84});
     ClickInto(first);
     Type("abc");
     std::string seen = "(not announced)";
@@ -255,7 +204,7 @@ TEST_F(LEditTextTest, NavigationKeysAreOfferedToTheOwnerAsTheKeySplitSays)
     i32 top = 10;
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.mName);
-        LEditText* field = Make({20, top, 220, top + 50}, c.mLineMode);
+        LEditText* field = Make<LEditText>({20, top, 220, top + 50}, c.mLineMode);
         top += 0;
         field->SetText(LStr("ab\ncd"));
         ClickInto(field);
@@ -276,14 +225,14 @@ TEST_F(LEditTextTest, NavigationKeysAreOfferedToTheOwnerAsTheKeySplitSays)
         // The native field did something exactly when the key was not offered.
         EXPECT_EQ(changed, !c.mOffered) << start0 << "," << length0 << " -> " << start << "," << length;
         field->SetState(LPane::kOpUnfocus);
-        mFields.clear();
+        mPanes.clear();
         ProcessEvents();
     }
 }
 
 TEST_F(LEditTextTest, AnOfferedKeyNobodyTakesIsAppliedByTheField)
 {
-    LEditText* field = Make({20, 20, 220, 44});
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
     ClickInto(field);
     Type("ab");
     field->SelectAll();
@@ -323,7 +272,7 @@ TEST_F(LEditTextTest, EditCommandsAndMenuKeysWhileEditing)
         editMenu->AppendItem(item);
     }
     bar.AddMenu(editMenu);
-    LEditText* field = Make({20, 20, 220, 44});
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
     int undone = 0;
     // The document behind the field serves Undo.
     mHook = [&](LEvent& e) {
@@ -390,7 +339,7 @@ TEST_F(LEditTextTest, EditCommandsAndMenuKeysWhileEditing)
 
 TEST_F(LEditTextTest, ADisabledFieldDoesNotEditAndDisablingEndsEditing)
 {
-    LEditText* field = Make({20, 20, 220, 44});
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
     ClickInto(field);
     Type("ab");
     ASSERT_TRUE(field->IsEditing());
@@ -408,7 +357,7 @@ TEST_F(LEditTextTest, ADisabledFieldDoesNotEditAndDisablingEndsEditing)
 TEST_F(LEditTextTest, AFieldNotWhollyVisibleDoesNotStartEditing)
 {
     // The window's content is 400 wide: the field's right part lies outside it.
-    LEditText* field = Make({300, 20, 460, 44});
+    LEditText* field = Make<LEditText>({300, 20, 460, 44});
     EXPECT_FALSE(field->CanEdit());
     ClickInto(field);
     EXPECT_FALSE(field->IsEditing());
@@ -416,7 +365,7 @@ TEST_F(LEditTextTest, AFieldNotWhollyVisibleDoesNotStartEditing)
 
 TEST_F(LEditTextTest, ChangedFontsEndEditingAndRedrawTheField)
 {
-    LEditText* field = Make({20, 20, 220, 44});
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
     ClickInto(field);
     Type("xy");
     mFrame.mInvalidated.clear();
@@ -436,7 +385,7 @@ TEST_F(LEditTextTest, ChangedFontsEndEditingAndRedrawTheField)
 // native field's scrolling, and the wheel moves them and the field.
 TEST_F(LEditTextTest, ScrollRangesFollowTheTextTheWheelAndTheNativeField)
 {
-    LEditText* memo = Make({20, 20, 220, 80}, 2, LEditText::kScrollBars);
+    LEditText* memo = Make<LEditText>({20, 20, 220, 80}, 2, LEditText::kScrollBars);
     EXPECT_TRUE(memo->HasVScroll());
     EXPECT_FALSE(memo->HasHScroll());
     std::string lines;
@@ -472,15 +421,15 @@ TEST_F(LEditTextTest, ScrollRangesFollowTheTextTheWheelAndTheNativeField)
     DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
     EXPECT_EQ(native->verticalScrollBar()->value(), 30);
     // A one-line field has no bars.
-    EXPECT_FALSE(Make({20, 100, 220, 124}, 0, LEditText::kScrollBars)->HasVScroll());
+    EXPECT_FALSE(Make<LEditText>({20, 100, 220, 124}, 0, LEditText::kScrollBars)->HasVScroll());
 }
 
 TEST_F(LEditTextTest, APasswordDrawsOneStarPerByte)
 {
     // Drawn into bitmaps: the password field with five bytes and a plain field showing
     // "*****" give the same pixels.
-    LEditText* secret = Make({0, 0, 120, 24}, 0, LEditText::kPassword);
-    LEditText* plain = Make({0, 0, 120, 24});
+    LEditText* secret = Make<LEditText>({0, 0, 120, 24}, 0, LEditText::kPassword);
+    LEditText* plain = Make<LEditText>({0, 0, 120, 24});
     secret->SetText(LStr("abcde"));
     plain->SetText(LStr("*****"));
     auto draw = [](LEditText* field) {
@@ -503,9 +452,9 @@ TEST_F(LEditTextTest, APasswordDrawsOneStarPerByte)
 
 TEST_F(LEditTextTest, ScreenshotsEditingAndNotEditing)
 {
-    LEditText* name = Make({20, 20, 220, 44});
-    LEditText* memo = Make({20, 60, 220, 130}, 2);
-    LEditText* secret = Make({20, 140, 220, 164}, 0, LEditText::kPassword);
+    LEditText* name = Make<LEditText>({20, 20, 220, 44});
+    LEditText* memo = Make<LEditText>({20, 60, 220, 130}, 2);
+    LEditText* secret = Make<LEditText>({20, 140, 220, 164}, 0, LEditText::kPassword);
     name->SetText(LStr("Oscillator gyp"));
     memo->SetText(LStr("A memo of several words that wraps at the field's width."));
     secret->SetText(LStr("hidden"));
