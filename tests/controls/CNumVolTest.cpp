@@ -345,6 +345,46 @@ TEST_F(VolInWindowTest, TheFirstClickOnlyFocusesYetHoldingStillRepeats)
     ProcessEvents();
 }
 
+TEST(CNumVolTest, ValuesAreClampedTheMinimumWinningAndShownRounded)
+{
+    struct Case {
+        f32 mMin, mMax;
+        u32 mDecimals;
+        f32 mValue;
+        const char* mShown;
+        f64 mReadBack;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 50, "50", 50},       {0, 100, 0, 250, "100", 100},
+        {0, 100, 0, -3, "0", 0},         {10, 0, 0, 5, "10", 10},  // inverted: the minimum
+        {10, 0, 0, -5, "10", 10},        {0, 10, 1, 2.349f, "2.3", 2.3},
+        {0, 10, 2, 2.349f, "2.35", 2.35}, {-5, 5, 1, -0.04f, "-0.0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mShown);
+        CNumVol vol(nullptr, c.mDecimals, 0);
+        vol.SetRange(c.mMin, c.mMax, 1);
+        vol.SetValueClamped(c.mValue);
+        EXPECT_EQ(Str(vol.GetText()), c.mShown);
+        EXPECT_DOUBLE_EQ(vol.GetValue(), c.mReadBack);
+    }
+    // New decimals show the value again, and decide whether a point may be typed.
+    CNumVol vol(nullptr, 2, 0);
+    vol.SetValueClamped(12.75f);
+    u8 point = '.';
+    EXPECT_TRUE(vol.AcceptChar(&point));
+    vol.SetDecimals(0);
+    EXPECT_EQ(Str(vol.GetText()), "13");
+    EXPECT_FALSE(vol.AcceptChar(&point));
+    // A new range leaves the value as it is.
+    vol.SetRange(0, 5, 1);
+    EXPECT_EQ(Str(vol.GetText()), "13");
+    // The next step clamps it.
+    EXPECT_TRUE(vol.Step(0));
+    EXPECT_EQ(Str(vol.GetText()), "5");
+    EXPECT_FALSE(vol.Step(1));
+}
+
 TEST(NumberTextTest, NumbersAreWrittenAndReadInTheCLocaleUnderAGermanOne)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
