@@ -14,13 +14,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr u32 kIBeamCursor = 2;
-
-
-}  // namespace
-
 CEditText::CEditText(LEditText* owner, const CLRect& frameRect, const CLRect& textRect,
                      Filter filter, u32 lineMode, const LFont& font, bool password,
                      bool takesClicks)
@@ -189,7 +182,7 @@ bool CEditText::HandleEditorEvent(LEvent& event)
         return true;
     }
     if (event.Is(LMouse_Cursor)) {
-        SetCursorShape(kIBeamCursor);
+        SetCursorShape(LEditText::kIBeamCursor);
         return true;
     }
     return false;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr u32 kIBeamCursor = 2;
 constexpr i32 kTextBackgroundKind = 6;
 // The native field draws its text this far right of its left edge; the drawn text does too.
 constexpr i32 kTextInset = 2;

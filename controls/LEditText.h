@@ -47,6 +47,9 @@ public:
     static constexpr u32 kNoFrame = 0x8;
     static constexpr u32 kScrollBars = 0x10;
 
+    // The cursor over the text (SetCursorShape).
+    static constexpr u32 kIBeamCursor = 2;
+
     // Line modes of LTextBox.
     static constexpr u32 kSingleLine = 0;
     static constexpr u32 kLines = 1;
