@@ -345,6 +345,20 @@ TEST_F(VolInWindowTest, TheFirstClickOnlyFocusesYetHoldingStillRepeats)
     ProcessEvents();
 }
 
+TEST_F(NumFieldTest, Screenshot)
+{
+    CNumVol* cutoff = Make<CNumVol>({20, 20, 120, 44}, 2);
+    CNumVol* voices = Make<CNumVol>({20, 60, 120, 84}, 0);
+    cutoff->SetRange(0, 20000, 0.5f);
+    cutoff->SetValueClamped(1234.5f);
+    voices->SetValueClamped(8);
+    Focus(voices);
+    voices->SelectAll();
+    testsupport::ProcessFor(50);
+    mFrame.Screenshot("numvol");
+    EXPECT_EQ(Str(cutoff->GetText()), "1234.50");
+}
+
 TEST(CNumVolTest, ValuesAreClampedTheMinimumWinningAndShownRounded)
 {
     struct Case {
