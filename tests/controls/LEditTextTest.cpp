@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -335,6 +336,37 @@ TEST_F(LEditTextTest, EditCommandsAndMenuKeysWhileEditing)
     field->SetState(LPane::kOpUnfocus);
     bar.RemoveMenu(editMenu);
     delete editMenu;
+}
+
+// A dialog may close on Return, or an owner drop a field when its text changes: the field
+// goes inside its own native callbacks, and its native widget later.
+TEST_F(LEditTextTest, AFieldMayBeDeletedByTheOwnerInsideItsOwnCallbacks)
+{
+    for (const char* when : {"LEditText_Down", "LEditText_Change"}) {
+        SCOPED_TRACE(when);
+        LEditText* field = Make<LEditText>({20, 20, 220, 44});
+        ClickInto(field);
+        ASSERT_TRUE(field->IsEditing());
+        QPointer<QWidget> native = Native(field);
+        bool deleted = false;
+        mHook = [&](LEvent& e) {
+            if (!deleted && e.Is(when) && e.mSender == field) {
+                deleted = true;
+                mPanes.clear();
+                mFrame.mHolder = nullptr;
+                mFrame.mTarget = nullptr;
+                return true;
+            }
+            return false;
+        };
+        Key(std::string(when) == "LEditText_Down" ? Qt::Key_Return : Qt::Key_A);
+        EXPECT_TRUE(deleted);
+        ProcessEvents();
+        EXPECT_TRUE(native.isNull());
+        // The window goes on taking keys.
+        mHook = nullptr;
+        Type("b");
+    }
 }
 
 TEST_F(LEditTextTest, ADisabledFieldDoesNotEditAndDisablingEndsEditing)
