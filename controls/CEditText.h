@@ -74,6 +74,7 @@ public:
     bool NoCompletion() const { return mNoCompletion != 0; }
     const TypingAttrs& TypingAttributes() const { return mTypingAttrs; }
     MTextField* Field() const { return mField; }
+    u32 LineMode() const { return mLineMode; }
 
 private:
     LEditText* mFieldOwner;        // not owned

@@ -51,6 +51,8 @@ LEditText::~LEditText()
     SetState(kOpHide);
     delete mEditor;
     mEditor = nullptr;
+    if (mDeathFlag)
+        *mDeathFlag = true;
 }
 
 // Geometry ---------------------------------------------------------------------------------
@@ -392,7 +394,12 @@ LEvent LEditText::HandleKeyDown(LEvent event)
         return Consumed();
     }
     mOfferReturned = 0;
-    Send(LEditText_Down, this, LHandler::mNext);
+    {
+        DeathWatch watch(*this);
+        Send(LEditText_Down, this, LHandler::mNext);
+        if (watch.mDead)
+            return Consumed();  // the owner took the key and the field with it
+    }
     if (!mOfferReturned) {
         // The owner took the key: the field does nothing with it.
         gKeyboard->SetHandled(true);
@@ -405,8 +412,10 @@ LEvent LEditText::HandleEvent(LEvent event)
 {
     if (mEditor && event.mSender == mEditor) {
         if (event.Is(CEditText_Change)) {
+            DeathWatch watch(*this);
             NotifyChange();
-            UpdateScrollBars();
+            if (!watch.mDead)
+                UpdateScrollBars();
             return Consumed();
         }
         if (event.Is(CEditText_Scroll)) {

@@ -163,6 +163,26 @@ protected:
     bool mFieldTakesClicks = true;
 
 private:
+    // Set for the life of a notice whose handler may delete the field: the destructor marks
+    // it, so the field touches nothing of itself once the notice is back.
+    struct DeathWatch {
+        explicit DeathWatch(LEditText& field) : mField(field), mOuter(field.mDeathFlag)
+        {
+            field.mDeathFlag = &mDead;
+        }
+        ~DeathWatch()
+        {
+            if (!mDead)
+                mField.mDeathFlag = mOuter;
+            else if (mOuter)
+                *mOuter = true;
+        }
+        LEditText& mField;
+        bool* mOuter;
+        bool mDead = false;
+    };
+    bool* mDeathFlag = nullptr; // not owned: the innermost watch's flag
+
     // The offered key came back unconsumed.
     u8 mOfferReturned = 0;
     ScrollRange mVRange;

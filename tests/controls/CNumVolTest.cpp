@@ -84,6 +84,11 @@ protected:
             return mTake && mTake(e);
         };
     }
+    void TearDown() override
+    {
+        mTake = nullptr;
+        FieldHostTest::TearDown();
+    }
     void Focus(LEditText* field)
     {
         DispatchEvent(LEvent::Make(LPane_ReqFocus, field, &mFrame));

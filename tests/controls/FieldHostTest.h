@@ -34,6 +34,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test's hook may refer to what is gone with the test body.
+        mHook = nullptr;
         mPanes.clear();
         testsupport::ProcessEvents();
     }
