@@ -16,6 +16,7 @@
 #include "framework/LMenuItem.h"
 #include "framework/LScrap.h"
 #include "framework/LStdCmds.h"
+#include "platform/PlatformFontQt.h"
 #include "platform/PlatformTextField.h"
 
 #include "tests/controls/FieldHostTest.h"
@@ -393,6 +394,28 @@ TEST_F(LEditTextTest, AFieldNotWhollyVisibleDoesNotStartEditing)
     EXPECT_FALSE(field->CanEdit());
     ClickInto(field);
     EXPECT_FALSE(field->IsEditing());
+}
+
+TEST_F(LEditTextTest, ANewFontRebuildsTheEditorAndAHiddenWindowEndsEditing)
+{
+    LEditText* field = Make<LEditText>({20, 20, 220, 44});
+    ClickInto(field);
+    Type("abc");
+    QWidget* before = Native(field);
+    LFont fixed;
+    GetStdFont(fixed, kStdFontFixed);
+    field->SetFont(fixed);
+    ASSERT_TRUE(field->IsEditing());
+    QWidget* after = Native(field);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->font(), PlatformFontAccess::Get(*fixed.NativeFont()));
+    EXPECT_EQ(Str(field->GetText()), "abc");
+    Type("d");
+    EXPECT_EQ(Str(field->GetText()), "abcd");
+
+    field->SetState(LPane::kOpWindowHidden);
+    EXPECT_FALSE(field->IsEditing());
+    EXPECT_EQ(Str(field->GetText()), "abcd");
 }
 
 TEST_F(LEditTextTest, ChangedFontsEndEditingAndRedrawTheField)
