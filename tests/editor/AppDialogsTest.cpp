@@ -163,6 +163,38 @@ TEST_F(AppDialogsTest, TheSettingsNumberStaysWithinOneToSixteen)
     EXPECT_EQ(dialog.Number(), 10u);
 }
 
+TEST_F(AppDialogsTest, ANumberTypedIntoTheSettingsFieldIsSettledAndReadBack)
+{
+    struct Case {
+        const char* mTyped;
+        u32 mRead;
+    };
+    // What the field holds when Return ends the dialog: typed, or clamped to the range.
+    const Case cases[] = {{"12", 12}, {"99", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mTyped);
+        CTXsDevSetnDlg dialog(&mOwner, nullptr);
+        dialog.SetNumber(3);
+        dialogtest::RunGuard guard(dialog);
+        dialogtest::DuringRun(dialog, [&] {
+            // Tab takes the focus to the field, which selects its text.
+            QTest::keyClick(dialogtest::Handle(dialog), Qt::Key_Tab);
+            QTimer::singleShot(100, [&] {
+                EXPECT_TRUE(dialog.NumberField().IsEditing());
+                for (const char* t = c.mTyped; *t; ++t)
+                    QTest::keyClick(dialogtest::Handle(dialog), *t);
+                // The first Return settles the typed value in the field, the next one is
+                // the dialog's.
+                QTest::keyClick(dialogtest::Handle(dialog), Qt::Key_Return);
+                dialogtest::SaveShot(dialog, "device-settings-typed");
+                QTest::keyClick(dialogtest::Handle(dialog), Qt::Key_Return);
+            });
+        });
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(dialog.Number(), c.mRead);
+    }
+}
+
 TEST_F(AppDialogsTest, TheSettingsQuestionAnswersTheChosenNumberOrNothingWhenCancelled)
 {
     u32 chosen = 0;
