@@ -28,6 +28,7 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "CMACMIDIINPUTDIALOG"}, {"TLYO", "CMACMIDIINPUTDIALOG"},
                   {"CST#", "TXSTFRDLG"}, {"TLYO", "TXSTFRDLG"},
                   {"CST#", "TXSDEVSETNDLG"}, {"TLYO", "TXSDEVSETNDLG"},
+                  {"CST#", "CFWUPDVERDLG"}, {"TLYO", "CFWUPDVERDLG"},
               }),
               "");
 }
