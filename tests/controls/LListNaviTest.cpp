@@ -6,6 +6,7 @@
 
 #include "controls/LListNavi.h"
 #include "controls/LScrollBar.h"
+#include "framework/LAdorner.h"
 #include "platform/PlatformControlQt.h"
 
 #include "tests/controls/PaneHostFrame.h"
@@ -207,6 +208,82 @@ TEST_F(LListNaviTest, HeaderListAndBarsStayInStepUnderResizeAndScroll)
     mMain->ScrollTo({1, 5});
     EXPECT_EQ(mHeader->First(), (CLPoint{1, 0}));
     ExpectInStep(*mNavi, 240, 190, bar, kHeaderHeight);
+}
+
+TEST_F(LListNaviTest, EachFlagPutsItsPartOnItsSideAndBothHeadersFollowTheList)
+{
+    // A navigator of 300 x 200 with a column header 18 high, a row header 40 wide and a corner.
+    const u32 mirrored = kBothBars | LListNavi::kVertBarLeft | LListNavi::kHorzBarTop |
+                         LListNavi::kColHeaderBelow | LListNavi::kRowHeaderRight;
+    for (const u32 flags : {kBothBars, mirrored}) {
+        SCOPED_TRACE(flags);
+        Make(flags, {10, 10, 310, 210}, 60, 20, 12, 40, true);
+        mOther = MakeList(40, 20, 1, 40);
+        mOther->SetRect({0, 0, 40, 10});
+        mNavi->SetRowHeader(mOther.get());
+        auto corner = std::make_unique<LPane>(mNavi.get(), mNavi.get());  // goes before the navigator
+        mNavi->SetCorner(corner.get());
+        const i32 w = BarWidth();
+        struct Placed {
+            CLRect mMain, mColHeader, mRowHeader, mCorner, mHorz, mVert;
+        };
+        // Inside the border {1, 1, 299, 199}: the headers and bars take their sizes off their
+        // sides, the list gets the rest, the corner sits where the headers meet.
+        const Placed expected = flags == kBothBars
+            ? Placed{{41, 19, 299 - w, 199 - w}, {41, 1, 299 - w, 19}, {1, 19, 41, 199 - w},
+                     {1, 1, 41, 19}, {41, 199 - w, 299 - w, 199}, {299 - w, 19, 299, 199 - w}}
+            : Placed{{1 + w, 1 + w, 259, 181}, {1 + w, 181, 259, 199}, {259, 1 + w, 299, 181},
+                     {259, 181, 299, 199}, {1 + w, 1, 259, 1 + w}, {1, 1 + w, 1 + w, 181}};
+        EXPECT_EQ(mMain->Rect(), expected.mMain);
+        EXPECT_EQ(mHeader->Rect(), expected.mColHeader);
+        EXPECT_EQ(mOther->Rect(), expected.mRowHeader);
+        EXPECT_EQ(corner->Rect(), expected.mCorner);
+        EXPECT_EQ(mNavi->HorzBar()->Rect(), expected.mHorz);
+        EXPECT_EQ(mNavi->VertBar()->Rect(), expected.mVert);
+
+        mNavi->ScrollColsTo(2);
+        mNavi->ScrollRowsTo(3);
+        EXPECT_EQ(mMain->First(), (CLPoint{2, 3}));
+        EXPECT_EQ(mHeader->First(), (CLPoint{2, 0}));
+        EXPECT_EQ(mOther->First(), (CLPoint{0, 3}));
+        // The row header scrolled on its own takes the list along.
+        mOther->ScrollTo({0, 5});
+        EXPECT_EQ(mMain->First(), (CLPoint{2, 5}));
+        EXPECT_EQ(mNavi->VertBar()->GetValue(), 5);
+        corner.reset();
+        EXPECT_EQ(mNavi->Corner(), nullptr) << "forgotten when it goes";
+        mMain.reset();
+        mOther.reset();
+        mHeader.reset();
+        mNavi.reset();
+    }
+}
+
+TEST_F(LListNaviTest, AFocusChangeRedrawsTheBorderRingOnlyWhenTheNavigatorShowsFocus)
+{
+    for (const bool showsFocus : {true, false}) {
+        SCOPED_TRACE(showsFocus);
+        mNavi = std::make_unique<LListNavi>(mFrame.get(), LListNavi::kVertBar, showsFocus);
+        mNavi->SetRect({20, 20, 240, 222});
+        ProcessEvents();
+        // The ring outside the navigator's own rectangle, which its own invalidations miss.
+        LRegionRef outside = MakeBorderRingRegion(LListBoxBorder(), {21, 21, 239, 221});
+        LRegion::Subtract(outside, LRegion::FromRect({20, 20, 240, 222}));
+        ASSERT_TRUE(outside);
+        for (const u32 op : {LPane::kOpFocus, LPane::kOpWindowNotKey, LPane::kOpWindowKey,
+                             LPane::kOpUnfocus}) {
+            SCOPED_TRACE(op);
+            mFrame->mInvalidated.clear();
+            mNavi->SetState(op);
+            LRegionRef invalidated;
+            for (const LRegionRef& r : mFrame->mInvalidated)
+                LRegion::Union(invalidated, r);
+            LRegionRef covered = outside;
+            LRegion::Intersect(covered, invalidated);
+            EXPECT_EQ(LRegion::Equals(covered, outside), showsFocus);
+        }
+        mNavi.reset();
+    }
 }
 
 TEST_F(LListNaviTest, ArrowsStepOneRowOfLargeItemsAndSixteenPixelsOfSmallOnesAndPagesOverlapByAStep)
