@@ -439,45 +439,37 @@ bool LListNavi::Intersects(const LRegionRef& region)
 
 i32 LListNavi::PrefWidth(LPort& context, i32 code)
 {
-    const i32 vert = PrefOf(mVertBar, context, true);
-    const i32 horz = PrefOf(mHorzBar, context, true);
-    const i32 before = std::max(PrefOf(mRowHeader, context, true), PrefOf(mCorner, context, true));
-    const i32 list = std::max(PrefOf(mMain, context, true), PrefOf(mColHeader, context, true));
-    switch (code) {
-    case -3:
-        return 1;
-    case -2:
-        return horz + 2 + (mVertBar ? vert : GrowBoxInset(GetNativeWindow()));
-    case -1:
-    case 3:
-        return vert + 2 + before;
-    case 1:
-        return list + vert + before + 2;
-    case 2:
-        return horz + 2 + vert + before;
-    default:
-        return list;
-    }
+    return PrefAlong(context, code, true);
 }
 
 i32 LListNavi::PrefHeight(LPort& context, i32 code)
 {
-    const i32 horz = PrefOf(mHorzBar, context, false);
-    const i32 vert = PrefOf(mVertBar, context, false);
-    const i32 before = std::max(PrefOf(mColHeader, context, false), PrefOf(mCorner, context, false));
-    const i32 list = std::max(PrefOf(mMain, context, false), PrefOf(mRowHeader, context, false));
+    return PrefAlong(context, code, false);
+}
+
+i32 LListNavi::PrefAlong(LPort& context, i32 code, bool width)
+{
+    // Across the axis: the bar beside the list and the header before it; along it: the bar
+    // that runs with the list and the header that shares its items.
+    LScrollBar* acrossBar = width ? mVertBar : mHorzBar;
+    const i32 across = PrefOf(acrossBar, context, width);
+    const i32 along = PrefOf(width ? mHorzBar : mVertBar, context, width);
+    const i32 before = std::max(PrefOf(width ? mRowHeader : mColHeader, context, width),
+                                PrefOf(mCorner, context, width));
+    const i32 list = std::max(PrefOf(mMain, context, width),
+                              PrefOf(width ? mColHeader : mRowHeader, context, width));
     switch (code) {
     case -3:
         return 1;
     case -2:
-        return vert + 2 + (mHorzBar ? horz : GrowBoxInset(GetNativeWindow()));
+        return along + 2 + (acrossBar ? across : GrowBoxInset(GetNativeWindow()));
     case -1:
     case 3:
-        return horz + 2 + before;
+        return across + 2 + before;
     case 1:
-        return list + horz + before + 2;
+        return list + across + before + 2;
     case 2:
-        return vert + 2 + horz + before;
+        return along + 2 + across + before;
     default:
         return list;
     }

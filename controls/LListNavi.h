@@ -98,6 +98,8 @@ private:
     bool ScrollByPart(LEvent& event, bool vertical);
     LEvent Wheel(LEvent event);
     void SendNavi();
+    // PrefWidth (width) or PrefHeight, the same with the axes exchanged.
+    i32 PrefAlong(LPort& context, i32 code, bool width);
     // Grow-box room of the window at the bottom right; the bars stop short of it.
     void FitBarsToGrowBox(CLRect& horz, CLRect& vert, const CLRect& inner);
 

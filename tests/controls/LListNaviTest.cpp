@@ -121,7 +121,8 @@ protected:
         option.pageStep = widget->pageStep();
         option.sliderPosition = widget->sliderPosition();
         option.sliderValue = widget->value();
-        const QRect r = widget->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, widget);
+        const QRect r =
+            widget->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, widget);
         ASSERT_FALSE(r.isEmpty());
         const CLPoint corner = bar.LocalToWindow(nullptr);
         mFrame->Click(corner.mX + r.center().x(), corner.mY + r.center().y());
@@ -221,7 +222,8 @@ TEST_F(LListNaviTest, EachFlagPutsItsPartOnItsSideAndBothHeadersFollowTheList)
         mOther = MakeList(40, 20, 1, 40);
         mOther->SetRect({0, 0, 40, 10});
         mNavi->SetRowHeader(mOther.get());
-        auto corner = std::make_unique<LPane>(mNavi.get(), mNavi.get());  // goes before the navigator
+        // Goes before the navigator.
+        auto corner = std::make_unique<LPane>(mNavi.get(), mNavi.get());
         mNavi->SetCorner(corner.get());
         const i32 w = BarWidth();
         struct Placed {
@@ -457,7 +459,8 @@ TEST_F(LListNaviTest, ANavigatorShowsItsBorderHeaderListAndBars)
         const CLPoint corner = bar->LocalToWindow(nullptr);
         EXPECT_TRUE(widget->isVisible());
         EXPECT_EQ(widget->geometry().size(), QSize(bar->Rect().Width(), bar->Rect().Height()));
-        EXPECT_EQ(widget->mapTo(widget->window(), QPoint(0, 0)), mFrame->InWindow(corner.mX, corner.mY));
+        EXPECT_EQ(widget->mapTo(widget->window(), QPoint(0, 0)),
+                  mFrame->InWindow(corner.mX, corner.mY));
     }
 }
 

@@ -4,9 +4,10 @@
 // framework will stand: it keeps the panes whose container it is, brings them to its state and
 // passes its window-shown, active and key changes down, routes its window's clicks and wheel
 // deliveries to the pane under the mouse as "LMouse_Click" and "LMouse_Wheel" from the mouse
-// object, makes the pane that asks for the focus its focus holder and its keys' target, paints its window white and then its panes,
-// and turns its panes' invalidations into the window's (recording them). Everything else is
-// recorded and passed on as RecordingFrame does, so the application takes the mouse capture.
+// object, makes the pane that asks for the focus its focus holder and its keys' target, paints
+// its window white and then its panes, and turns its panes' invalidations into the window's
+// (recording them). Everything else is recorded and passed on as RecordingFrame does, so the
+// application takes the mouse capture.
 //
 // Its panes must go before it. Main thread only.
 
@@ -230,7 +231,8 @@ private:
         if (e.Is(LWindow_Wheel)) {
             LWinGC port(mWindow->ContentView(), LWinGC::kMeasuring);
             LPane* under = PaneAt(port.ScreenToLocal(gMouse->Location()));
-            DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, under ? static_cast<LHandler*>(under) : this));
+            LHandler* target = under ? static_cast<LHandler*>(under) : this;
+            DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, target));
             return true;
         }
         if (e.Is(LWindow_Update)) {
