@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -47,9 +48,9 @@ LListNavi::LListNavi(LPane* owner, u32 flags, bool showsFocus)
     : LFrame(owner, owner), mNaviFlags(flags), mShowsFocus(showsFocus ? 1 : 0)
 {
     if (flags & kHorzBar)
-        mHorzBar = new LScrollBar(this, 0, 1);
+        mHorzBar = new (std::nothrow) LScrollBar(this, 0, 1);
     if (flags & kVertBar)
-        mVertBar = new LScrollBar(this, LScrollBar::kVertical, 1);
+        mVertBar = new (std::nothrow) LScrollBar(this, LScrollBar::kVertical, 1);
     for (LScrollBar* bar : {mHorzBar, mVertBar}) {
         if (!bar)
             continue;

@@ -318,6 +318,43 @@ TEST_F(LListNaviTest, ArrowsStepOneRowOfLargeItemsAndSixteenPixelsOfSmallOnesAnd
     }
 }
 
+TEST_F(LListNaviTest, TheListFollowsTheKnobWhileItIsDragged)
+{
+    // 100 rows, 10 shown: the knob's range is rows 0 to 90.
+    Make(LListNavi::kVertBar, {20, 20, 240, 222}, 180, 20, 1, 100);
+    LScrollBar& bar = *mNavi->VertBar();
+    auto* widget = static_cast<QScrollBar*>(PlatformControlAccess::Widget(bar.View()));
+    QStyleOptionSlider option;
+    option.initFrom(widget);
+    option.orientation = Qt::Vertical;
+    option.minimum = widget->minimum();
+    option.maximum = widget->maximum();
+    option.pageStep = widget->pageStep();
+    option.sliderPosition = widget->sliderPosition();
+    option.sliderValue = widget->value();
+    const QRect knob = widget->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                       QStyle::SC_ScrollBarSlider, widget);
+    const QRect groove = widget->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                         QStyle::SC_ScrollBarGroove, widget);
+    ASSERT_FALSE(knob.isEmpty());
+    const CLPoint corner = bar.LocalToWindow(nullptr);
+    const int x = corner.mX + knob.center().x();
+    const int y = corner.mY + knob.center().y();
+    mFrame->Press(x, y);
+    // Half-way down the free part of the groove.
+    mFrame->Drag(x, y + (groove.height() - knob.height()) / 2);
+    const i32 middle = mMain->First().mY;
+    EXPECT_NEAR(middle, 45, 2);
+    EXPECT_EQ(bar.GetValue(), middle);
+    // To the end and beyond it.
+    mFrame->Drag(x, y + groove.height() + 50);
+    mFrame->Release(x, y + groove.height() + 50);
+    ProcessEvents();
+    EXPECT_EQ(mMain->First().mY, 90);
+    EXPECT_EQ(bar.GetValue(), 90);
+    EXPECT_GE(Navis(), 2);
+}
+
 TEST_F(LListNaviTest, TheBarsMaximumNeverDropsBelowTheFirstRowShown)
 {
     // Ten rows shown of 50: the range ends at row 40.
