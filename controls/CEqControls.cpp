@@ -143,6 +143,11 @@ void CEqNumeric::SetStoredText(const LStr& text)
         SetValueClamped(f32(StrToDouble(mIni.CStr())));
 }
 
+void CEqNumeric::ShowInitial()
+{
+    SetStoredText(LStr());
+}
+
 LPane* CEqNumeric::GetPane()
 {
     return this;

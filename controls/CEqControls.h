@@ -62,6 +62,8 @@ public:
     LEvent HandleEvent(LEvent event) override;
     LPane* GetPane() override;
     LPane* Place(LPort& context, i32 x, i32 y) override;
+    // The initial value is in shown units: it is shown unscaled.
+    void ShowInitial() override;
 
     f32 Scale() const { return mScale; }
     // max(3, the digits of the wider end of the range, plus the decimals and their point).

@@ -45,6 +45,11 @@ LPane* CEqCtl::Place(LPort& context, i32 x, i32 y)
     return pane;
 }
 
+void CEqCtl::ShowInitial()
+{
+    SetValue(mIni);
+}
+
 CEqCtl* CEqCtl::FindById(const LStr& name)
 {
     return LStr::Equals(mId, name) ? this : nullptr;

@@ -39,6 +39,8 @@ public:
     // Puts the pane's top-left corner at (x, y), sized as the kind wants (by default the
     // preferred size for the code 0); returns the pane.
     virtual LPane* Place(LPort& context, i32 x, i32 y);
+    // Shows the initial value, as for a value the record does not hold: SetValue(ini).
+    virtual void ShowInitial();
     // This control when its identifier is name, else null.
     virtual CEqCtl* FindById(const LStr& name);
 
