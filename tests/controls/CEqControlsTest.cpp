@@ -217,6 +217,24 @@ TEST_F(CEqControlsTest, EveryKeystrokeInAnEditControlIsAChange)
     EXPECT_EQ(mFrame.Count(LEditText_Change), 0) << "the field's own notice stops at the control";
 }
 
+TEST_F(CEqControlsTest, ASettledNumberIsAChange)
+{
+    CEqNumeric* gain = Make<CEqNumeric>(0);
+    Place(gain, 20, 20);
+    const CLRect area = gain->TextArea();
+    mFrame.Click(area.mLeft + 2, (area.mTop + area.mBottom) / 2);
+    ProcessEvents();
+    ASSERT_TRUE(gain->IsEditing());
+    gain->SelectAll();
+    mFrame.mEvents.clear();
+    Type("75");
+    EXPECT_EQ(Changes(), 0) << "typing alone settles nothing";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Changes(), 1);
+    EXPECT_EQ(Str(static_cast<CEqCtl*>(gain)->GetValue()), "0.75");
+    EXPECT_EQ(mFrame.Count(CNumVol_Fix), 0) << "the field's own notice stops at the control";
+}
+
 TEST_F(CEqControlsTest, AClickOnACheckIsAChange)
 {
     CEqCheck* hold = Make<CEqCheck>(5);
