@@ -17,6 +17,7 @@
 #include "tests/support/WindowTestEnvironment.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -96,6 +97,19 @@ inline void DuringRun(LFrame& dialog, std::function<void()> act, std::string sho
         if (!shot.empty())
             SaveShot(dialog, shot);
         act();
+    });
+}
+
+// A key to the application's modal window once a dialog made inside the call under test has
+// shown for long enough; ran, when given, is set then.
+inline void KeyToModalWindow(Qt::Key key, bool* ran = nullptr)
+{
+    QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [key, ran] {
+        QWindow* modal = QGuiApplication::modalWindow();
+        ASSERT_NE(modal, nullptr) << "no modal window";
+        if (ran)
+            *ran = true;
+        QTest::keyClick(modal, key);
     });
 }
 

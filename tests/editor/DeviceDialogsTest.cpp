@@ -122,11 +122,7 @@ TEST_F(DeviceDialogsTest, TheFirmwareQuestionShowsBothVersionsAndAnswersOkOrCanc
         EXPECT_EQ(dialog.DoModal(), 1);
     }
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [key] {
-            QWindow* modal = QGuiApplication::modalWindow();
-            ASSERT_NE(modal, nullptr);
-            QTest::keyClick(modal, key);
-        });
+        dialogtest::KeyToModalWindow(key);
         EXPECT_EQ(AskFirmwareUpdate(&mOwner, LStr("21"), LStr("23")), key == Qt::Key_Return);
     }
 }
