@@ -125,14 +125,15 @@ inline void DuringRun(LFrame& dialog, std::function<void()> act, std::string sho
 }
 
 // A key to the application's modal window once a dialog made inside the call under test has
-// shown; ran, when given, is set then.
-inline void KeyToModalWindow(Qt::Key key, bool* ran = nullptr)
+// shown (with title, when given, that dialog); ran, when given, is set then.
+inline void KeyToModalWindow(Qt::Key key, bool* ran = nullptr, const char* title = nullptr)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, key, ran, since] {
+    const QString wanted = title ? QString::fromUtf8(title) : QString();
+    QObject::connect(poll, &QTimer::timeout, [poll, key, ran, since, wanted] {
         QWindow* modal = QGuiApplication::modalWindow();
         if (since->elapsed() > testsupport::kWindowTimeBoxMs) {
             ADD_FAILURE() << "no modal window came up";
@@ -140,7 +141,7 @@ inline void KeyToModalWindow(Qt::Key key, bool* ran = nullptr)
             poll->deleteLater();
             return;
         }
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || (!wanted.isEmpty() && modal->title() != wanted))
             return;
         poll->stop();
         poll->deleteLater();
