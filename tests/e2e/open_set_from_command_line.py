@@ -12,8 +12,7 @@ def walk(j):
     with open(path, "rb") as f:
         before = f.read()
     app = j.start_app(os.path.relpath(path, j.home))
-    j.known_gap("the set's window, titled with its name",
-                lambda: app.wait_window(title="Bass line", time_box=5))
+    app.wait_window(title="Bass line.txs")
     j.shot("opened")
 
     code, err = app.quit(signal.SIGTERM)
