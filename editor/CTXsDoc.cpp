@@ -20,6 +20,7 @@
 #include "foundation/LRefArray.h"
 #include "foundation/StrHelpers.h"
 #include "foundation/VolumeUrl.h"
+#include "framework/LDisplayList.h"
 #include "framework/LEventNames.h"
 #include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
@@ -105,9 +106,15 @@ CTXsDoc::CTXsDoc(LHandler* app, LAsyncLoop* worker, CDevStatusPoller* poller, CR
     UpdateTitle();
 
     const CPrefRect stored = GetRectField(mDocRef, kPrefDocWindow);
-    if (stored.mLeft < stored.mRight && stored.mTop < stored.mBottom)
-        mWindow->SetWindowBounds({stored.mLeft, stored.mTop, stored.mRight, stored.mBottom},
-                                 nullptr);
+    if (stored.mLeft < stored.mRight && stored.mTop < stored.mBottom) {
+        // A rectangle of another desktop (a screen since unplugged) comes back onto this one
+        // before the placer limits its size.
+        CLRect rect{stored.mLeft, stored.mTop, stored.mRight, stored.mBottom};
+        LDisplayList displays;
+        displays.DisplayAt(0);
+        KeepRectOnScreen(displays, rect, rect);
+        mWindow->SetWindowBounds(rect, nullptr);
+    }
 
     mSim.SetChangeCallback(this, &SimChanged);
     mSim.SetGraphCount(ClampGraphs(GetU8Field(GetSubRecord(Set(), kSetConfig), kConfigGraphs)));
@@ -374,9 +381,18 @@ void CTXsDoc::EnableMenus(LEvent& event)
     // and "cSwGrp" open windows that do not exist yet; they stay disabled until they do. So do
     // "cWriteDev" and "cReadDev" until the transfer has its progress dialog.
     bar->EnableCommand(kCmdVoices);
-    char voices[16];
-    std::snprintf(voices, sizeof voices, "%u", unsigned(VoiceCount()));
-    bar->MarkCommand(kCmdVoices, voices);
+    // Marks are set both ways: a menu reset keeps them.
+    bar->ForEachItem(this, &MarkVoicesItem);
+}
+
+void CTXsDoc::MarkVoicesItem(void* context, LMenuItem* item)
+{
+    if (!item->HasCommand(kCmdVoices) || item->Submenu())
+        return;
+    const u32 voices = static_cast<CTXsDoc*>(context)->VoiceCount();
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(voices));
+    item->SetMarked(StrEq(item->Text().CStr(), text));
 }
 
 void CTXsDoc::ChooseVoices(const LStr& text)

@@ -29,6 +29,7 @@ class CDevStatusPoller;
 class CTXsWin;
 class LAsyncLoop;
 class LFrame;
+class LMenuItem;
 
 // The holder of a set document's records.
 class CTXsDocRoot : public CRecordRoot {
@@ -104,6 +105,7 @@ private:
     void EnableMenus(LEvent& event);
     bool DoCommand(LEvent& event);
     void ChooseVoices(const LStr& text);
+    static void MarkVoicesItem(void* context, LMenuItem* item);
     void ShowSimState();
     void ApplyProgramValues();
     CRecord* PartValues() const;
