@@ -30,7 +30,14 @@
 #include "framework/LResFiles.h"
 #include "framework/LStdCmds.h"
 #include "framework/LTimer.h"
+#include "framework/LWindow.h"
+#include "platform/PlatformImageQt.h"
+#include "platform/PlatformWindowQt.h"
+#include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -568,6 +575,50 @@ TEST_F(SetDocTest, TheStoredWindowRectangleIsUsedWhenItIsOneAndKeptOnScreen)
         EXPECT_EQ(rect.Height(), 500);
         CloseDoc();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the set window shows of a small set, saved as an artefact: the control strip, the
+// parts at the centre of the view and the bars spanning the diagram.
+TEST_F(SetDocTest, TheSetWindowShowsTheOpenedSetAtTheCentreOfItsView)
+{
+    const fs::path file = mFolder / "shown.txs";
+    {
+        CTXsDoc& doc = MakeDoc();
+        CRecord* kbd = AddPart(kPartTypeKBD0, -300, -40);
+        CRecord* vco = AddPart(kPartTypeVCO0, -60, -40);
+        AddPart(kPartTypeLPF0, 160, 0);
+        ASSERT_TRUE(ConnectParts(Set(), &doc, GetU32Field(kbd, kPartId), 0,
+                                 GetU32Field(vco, kPartId), 0, nullptr));
+        ASSERT_TRUE(doc.SaveTo(Url(file)));
+        CloseDoc();
+    }
+    CTXsDoc& doc = MakeDoc();
+    LStr reason;
+    ASSERT_TRUE(doc.Open(Url(file), reason));
+    testsupport::ProcessEvents();
+    CTXsWin& window = *doc.MainWindow();
+    CTXsView& view = window.View();
+    const CLRect extent = view.Extent();
+    EXPECT_FALSE(extent.IsEmpty());
+    EXPECT_EQ(view.Scroll().mX, (extent.mLeft + extent.mRight) / 2);
+    EXPECT_EQ(view.Scroll().mY, (extent.mTop + extent.mBottom) / 2);
+    EXPECT_GT(view.Rect().Width(), 300);
+    EXPECT_GT(view.Rect().Height(), 200);
+    // The bars span the diagram's extent.
+    EXPECT_LE(window.HorizontalBar().Minimum(), extent.mLeft);
+    EXPECT_GE(window.HorizontalBar().Maximum(), extent.mRight);
+    // Bars and view lie inside the window's content, the bars along its edges.
+    const CLRect content = window.GetWindowRect();
+    const CLRect& hbar = window.HorizontalBar().Rect();
+    EXPECT_GT(hbar.Height(), 0);
+    EXPECT_EQ(window.VerticalBar().Rect().mRight, content.Width());
+    QWidget* widget = PlatformWindowAccess::Widget(window.Window()->Native());
+    const QImage shot = widget->grab().toImage();
+    SaveArtifact(PlatformImageAccess::Make(shot), "set-window");
 }
 
 }  // namespace
