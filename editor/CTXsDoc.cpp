@@ -118,6 +118,8 @@ CTXsDoc::CTXsDoc(LHandler* app, LAsyncLoop* worker, CDevStatusPoller* poller, CR
 
     mSim.SetChangeCallback(this, &SimChanged);
     mSim.SetGraphCount(ClampGraphs(GetU8Field(GetSubRecord(Set(), kSetConfig), kConfigGraphs)));
+    // Both lines of the load display before the window's first layout measures it.
+    UpdateSimStatus();
 
     AddListener(this, &OnRecordChange);
     mPrefsHolder = GetRecordRoot(mDocRef);

@@ -19,6 +19,13 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"TMNB", "APP"},    // the menu bar of every window
                   {"TMNB", "APPW"},   // the set window's menus
                   {"TMNU", "TXSDIJKOMENU"}, // the jack menu of a digital input
+                  {"TMNU", "PARTS"},  // the set window fills it with the part types
+                  {"TMNU", "WINDOW"}, // the window list of the open sets
+                  {"CST#", "TXSWIN"}, // the set window's title and switch title
+                  {"CST#", "TXSDOC"}, // the set document's messages about files
+                  {"TLYO", "TXSWIN"},     // the set window
+                  {"TLYO", "TXSCTLFRM"},  // its control strip
+                  {"TLYO", "TXSVIEWFRM"}, // its diagram and scroll bars
               }),
               "");
 }
