@@ -1,0 +1,55 @@
+"""Closing a modified set: cancelling the save panel keeps the window; closing again and saving
+writes the set, and closing the last window ends the application. A foreign file named on the
+command line is refused with a message naming it and opens no window."""
+
+import os
+import time
+
+import journey
+
+PARTS_MENU = (210, 10)
+VCO = 16
+
+
+def walk(j):
+    foreign = os.path.join(j.documents, "letter.txs")
+    with open(foreign, "w", encoding="utf-8") as f:
+        f.write("Dear reader, this is no set.\n")
+    app = j.start_app(foreign, name="app")
+    window = app.wait_window(title="untitled")
+    time.sleep(0.5)
+    j.check(not any("letter" in j.x.name(w) for w in app.windows()),
+            "a window was opened for a foreign file")
+    j.check("letter.txs" in app.stderr() and "not a set" in app.stderr(),
+            f"no message about the foreign file: {app.stderr()!r}")
+    with open(foreign, encoding="utf-8") as f:
+        j.check(f.read() == "Dear reader, this is no set.\n", "the foreign file was changed")
+    j.shot("foreign file refused, untitled set instead")
+
+    j.x.click(window, *PARTS_MENU)
+    time.sleep(0.3)
+    j.x.key(*(["Down"] * (VCO + 1)), "Return")
+    j.shot("modified")
+
+    j.x.key("ctrl+w", window=window)
+    time.sleep(2.0)
+    j.shot("asked where to save")
+    j.x.key("Escape")
+    time.sleep(0.5)
+    j.check(app.running(), "the application ended though the save was cancelled")
+    j.check(window in app.windows(), "the set window went though the save was cancelled")
+    j.shot("cancelled: the set stays")
+
+    j.x.key("ctrl+w", window=window)
+    time.sleep(2.0)
+    target = os.path.join(j.documents, "kept")
+    j.x.key("ctrl+a")
+    j.x.type(target)
+    j.x.key("Return")
+    code, err = app.wait_end()
+    j.check(code == 0, f"closing the last window ended it with {code}: {err}")
+    j.check(os.path.exists(target + ".txs"), "the set was not saved before the end")
+    journey.check_no_leftovers(j)
+
+
+journey.main(walk)
