@@ -1,6 +1,6 @@
 """The main road: a first start gives one untitled set window; parts are added from the Parts
-menu, one is moved, the move undone and redone with the keys, two are wired; Save As writes the
-set; after a quit the next start reopens it in its window rectangle and leaves its bytes as
+menu, one is moved, the move undone and redone with the keys, two are wired, one is deleted;
+Save As writes the set; after a quit the next start reopens it in its window rectangle and leaves its bytes as
 they were."""
 
 import os
@@ -54,6 +54,11 @@ def walk(j):
     # A wire from the filter's output (the top box at the centre) to the output's input.
     j.x.drag(window, (cx + 89, cy + 5), (cx + 199, cy + 115))
     j.shot("filter wired to the output")
+    # A second oscillator, selected as it lands, then deleted with the Delete key.
+    add_part(j, window, VCO)
+    j.shot("second oscillator")
+    j.x.key("Delete", window=window)
+    j.shot("second oscillator deleted")
 
     # Save As through the save panel: a name typed without its extension gets ".txs".
     folder = os.path.join(j.documents, SAVE_FOLDER_NAME)
@@ -73,7 +78,7 @@ def walk(j):
         before = f.read()
     j.check(before[:4] == b"YTXS" and before[8:12] == b"DSGN", "the file is not a set")
     for code in (b"KBD0", b"VCO0", b"LPF0", b"OUT0", b"CONN"):
-        j.check(code in before, f"no {code.decode()} in the saved set")
+        j.check(before.count(code) == 1, f"{before.count(code)} {code.decode()} in the set")
     j.check(sorted(os.listdir(folder)) == ["Four parts.txs"],
             f"files left beside the set: {os.listdir(folder)}")
 
