@@ -1,8 +1,10 @@
-"""Closing a modified set: cancelling the save panel keeps the window; closing again and saving
-writes the set, and closing the last window ends the application. A foreign file named on the
+"""Closing a modified set: cancelling the save panel keeps the window, and so does cancelling it
+when the application is asked to quit; closing again and saving writes the set, and closing
+the last window ends the application. A foreign file named on the
 command line is refused with a message naming it and opens no window."""
 
 import os
+import signal
 import time
 
 import journey
@@ -39,6 +41,15 @@ def walk(j):
     j.check(app.running(), "the application ended though the save was cancelled")
     j.check(window in app.windows(), "the set window went though the save was cancelled")
     j.shot("cancelled: the set stays")
+
+    # Asked to quit: the save panel again; cancelling it vetoes the quit.
+    app.popen.send_signal(signal.SIGTERM)
+    time.sleep(2.0)
+    j.x.key("Escape")
+    time.sleep(1.0)
+    j.check(app.running(), "the quit went on though the save was cancelled")
+    j.check(window in app.windows(), "the set window went though the quit was vetoed")
+    j.shot("quit vetoed: the set stays")
 
     j.x.key("ctrl+w", window=window)
     time.sleep(2.0)

@@ -28,6 +28,7 @@
 #include "framework/LResChain.h"
 #include "framework/LResFile.h"
 #include "framework/LResFiles.h"
+#include "framework/LSpecialFolders.h"
 #include "framework/LStdCmds.h"
 #include "framework/LTimer.h"
 #include "framework/LWindow.h"
@@ -108,9 +109,12 @@ struct Prompts {
         return sAnswer;
     }
     static void Show(LFrame*, const LStr& text) { sMessages.emplace_back(text.CStr()); }
-    static bool Panel(LFrame*, const LFileTypeTable&, const LStr&, LStr& chosen)
+    static inline std::string sPanelStart;  // the volume URL the last panel started at
+
+    static bool Panel(LFrame*, const LFileTypeTable&, const LStr& initial, LStr& chosen)
     {
         ++sPanels;
+        sPanelStart = initial.CStr();
         chosen = LStr(sPanelChoice.c_str());
         return !sPanelChoice.empty();
     }
@@ -429,6 +433,28 @@ TEST_F(SetDocTest, SaveOfAnUntitledSetAsksForAFileAndATitledOneWritesInPlace)
     Choose(save);
     EXPECT_EQ(Prompts::sPanels, 1u) << "a titled set asked for a file again";
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(SetDocTest, AnUntitledSetIsOfferedInTheLastFolderUsedElseInTheDocumentsFolder)
+{
+    // The user's folders as start-up finds them.
+    ASSERT_EQ(gSpecialFolders, nullptr);
+    gSpecialFolders = new LSpecialFolders(nullptr);
+    const std::string documents = gSpecialFolders->Folder(LSpecialFolders::kDocuments).CStr();
+    CTXsDoc& first = MakeDoc();
+    EXPECT_FALSE(first.SaveAs());
+    EXPECT_EQ(Prompts::sPanelStart.rfind(documents, 0), 0u) << Prompts::sPanelStart;
+    EXPECT_NE(Prompts::sPanelStart.find("untitled.txs"), std::string::npos);
+
+    Prompts::sPanelChoice = Url(mFolder / "first.txs").CStr();
+    ASSERT_TRUE(first.SaveAs());
+    CloseDoc();
+    Prompts::sPanelChoice.clear();
+    CTXsDoc& second = MakeDoc();
+    EXPECT_FALSE(second.SaveAs());
+    EXPECT_EQ(Prompts::sPanelStart, std::string(Url(mFolder / "untitled.txs").CStr()));
+    delete gSpecialFolders;
+    gSpecialFolders = nullptr;
 }
 
 TEST_F(SetDocTest, ClosingAModifiedSetAsksAndSaveShowsThePanelEvenWithAFile)
