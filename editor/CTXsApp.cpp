@@ -1,9 +1,15 @@
 #include "editor/CTXsApp.h"
 
 #include "document/CPrefRecords.h"
+#include "document/CRecord.h"
 #include "document/PrefValues.h"
 #include "document/RecordClasses.h"
+#include "device/TftpFileOps.h"
+#include "document/Params.h"
+#include "editor/CAboutDialog.h"
+#include "editor/CMacMidiInputDialog.h"
 #include "editor/CTXsDoc.h"
+#include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
 #include "foundation/LRefArray.h"
 #include "foundation/VolumeUrl.h"
@@ -22,6 +28,10 @@
 CRecordRoot* gTXsPrefsRoot = nullptr;
 
 namespace {
+
+constexpr const char* kCmdMidiIn = "cMidiIn";
+constexpr const char* kCmdDevSettings = "cDevSetn";
+constexpr const char* kCmdUpdateFirmware = "cUpdFw";
 
 LRefOf<LStrListHolder> LoadList(const char* name)
 {
@@ -135,10 +145,41 @@ void CTXsApp::EnableMenus(LEvent& event)
 {
     auto* bar = static_cast<LMenuBar*>(event.mSender);
     bar->EnableCommand(LStdCmd_Quit);
-    // "LStdCmd_MenuKey", "cMidiIn", "cDevSetn" and "cUpdFw" run dialogs that are not there
-    // yet; they stay disabled until they are.
+    bar->EnableCommand(LStdCmd_About);
+    // "LStdCmd_MenuKey" runs a window that is not there yet; it stays disabled until it is.
+    if (mPoller && mPoller->HasSerialDevice()) {
+        bar->EnableCommand(kCmdDevSettings);
+        if (mFirmware && mFirmware->HasPayload())
+            bar->EnableCommand(kCmdUpdateFirmware);
+    }
     if (LMenu* windows = bar->FindMenu("WINDOW"))
         mDocMgr->UpdateDocMenu(windows, 0);
+    bar->EnableCommand(kCmdMidiIn);
+}
+
+void CTXsApp::ChooseMidiInput()
+{
+    CRecord* misc = GetSubRecord(Root(), kPrefMisc);
+    const LStr stored = GetParamStringOr(misc, kPrefMidiIn, "");
+    LStr chosen;
+    if (misc && AskMidiInput(this, stored, chosen))
+        SetParam(misc, nullptr, kPrefMidiIn, chosen);
+}
+
+void CTXsApp::RunDeviceCommand(bool firmware)
+{
+    if (!mPoller || !mPoller->HasSerialDevice())
+        return;
+    if (firmware && (!mFirmware || !mFirmware->HasPayload()))
+        return;
+    u8 address[16] = {};
+    if (!ChooseDevice(this, *mPoller, 0, address))
+        return;
+    const CDeviceLink link = CDeviceLink::To(address);
+    if (firmware)
+        RunFirmwareUpdate(this, *mFirmware, link);
+    else
+        RunDevicePrefs(this, link);
 }
 
 LEvent CTXsApp::HandleEvent(LEvent event)
@@ -168,6 +209,21 @@ LEvent CTXsApp::HandleEvent(LEvent event)
         auto* item = static_cast<LMenuItem*>(event.mSender);
         if (item->HasCommand(LStdCmd_Quit)) {
             MainLoop().Quit();
+            LEvent::Consume(event);
+            return event;
+        }
+        if (item->HasCommand(LStdCmd_About)) {
+            CAboutDialog about(this, LStr());
+            about.DoModal();
+            LEvent::Consume(event);
+            return event;
+        }
+        if (item->HasCommand(kCmdMidiIn) || item->HasCommand(kCmdDevSettings) ||
+            item->HasCommand(kCmdUpdateFirmware)) {
+            if (item->HasCommand(kCmdMidiIn))
+                ChooseMidiInput();
+            else
+                RunDeviceCommand(item->HasCommand(kCmdUpdateFirmware));
             LEvent::Consume(event);
             return event;
         }

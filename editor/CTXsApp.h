@@ -45,6 +45,8 @@ public:
     // Brings the window rectangles and the open documents into the preference tree and
     // writes it to the store; false when it could not be stored.
     bool WritePrefs();
+    // "cMidiIn": the MIDI input choice, kept as "midiin" in the preferences when confirmed.
+    void ChooseMidiInput();
 
     CDocMgr& DocMgr() { return *mDocMgr; }
     CDevStatusPoller& Poller() { return *mPoller; }
@@ -55,6 +57,8 @@ private:
     i32 OnDocRequest(CDocRequest& request);
     void ReportOpenFailure(const CDocRequest& request);
     void EnableMenus(LEvent& event);
+    // "cDevSetn" and (firmware) "cUpdFw": the device choice, then the operation.
+    void RunDeviceCommand(bool firmware);
     CTXsDoc* DocAt(u32 index) const;
 
     LAsyncLoop mWorker;

@@ -12,7 +12,9 @@
 #include "document/Params.h"
 #include "document/PrefValues.h"
 #include "document/SetEditing.h"
+#include "device/TftpFileOps.h"
 #include "editor/CTXsWin.h"
+#include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
 #include "editor/SetFile.h"
 #include "foundation/LFileTypeTable.h"
@@ -40,6 +42,8 @@ namespace {
 constexpr const char* kCmdWriteDev = "cWriteDev";
 constexpr const char* kCmdReadDev = "cReadDev";
 constexpr const char* kCmdVoices = "cVoices";
+// The set's named value with the serial number of its device.
+constexpr const char* kDevSerial = "devser";
 
 
 
@@ -379,9 +383,12 @@ void CTXsDoc::EnableMenus(LEvent& event)
     if (IsModified())
         bar->EnableCommand(LStdCmd_Save);
     bar->EnableCommand(LStdCmd_SaveAs);
+    if (mContext.mPoller && mContext.mPoller->HasSerialDevice()) {
+        bar->EnableCommand(kCmdWriteDev);
+        bar->EnableCommand(kCmdReadDev);
+    }
     // "cPartCfg", "cPartFndr", "cAiAsn", "cDiAsn", "cDoAsn", "cProgram", "cProgmr", "cIOUnits"
-    // and "cSwGrp" open windows that do not exist yet; they stay disabled until they do. So do
-    // "cWriteDev" and "cReadDev" until the transfer has its progress dialog.
+    // and "cSwGrp" open windows that do not exist yet; they stay disabled until they do.
     bar->EnableCommand(kCmdVoices);
     // Marks are set both ways: a menu reset keeps them.
     bar->ForEachItem(this, &MarkVoicesItem);
@@ -403,6 +410,22 @@ void CTXsDoc::ChooseVoices(const LStr& text)
     CRecord* config = GetSubRecord(Set(), kSetConfig);
     if (config)
         SetU8Field(config, this, kConfigGraphs, n < 2 ? 1 : 2, false);
+}
+
+void CTXsDoc::TransferSet(bool write)
+{
+    if (!mContext.mPoller || !mContext.mPoller->HasSerialDevice())
+        return;
+    const LStr devser = GetParamString(GetSubRecord(Set(), kSetMisc), kDevSerial, "");
+    LStr serial;
+    u8 address[16] = {};
+    if (!ChooseSetDevice(this, *mContext.mPoller, devser, write ? 0 : 1, serial, address))
+        return;
+    const CDeviceLink link = CDeviceLink::To(address);
+    if (write)
+        RunWriteSet(this, link, Root());
+    else
+        RunReadSet(this, link, Root(), this);
 }
 
 bool CTXsDoc::DoCommand(LEvent& event)
@@ -438,6 +461,7 @@ bool CTXsDoc::DoCommand(LEvent& event)
         return true;
     }
     if (item->HasCommand(kCmdWriteDev) || item->HasCommand(kCmdReadDev)) {
+        TransferSet(item->HasCommand(kCmdWriteDev));
         LEvent::Consume(event);
         return true;
     }

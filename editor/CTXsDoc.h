@@ -105,6 +105,8 @@ private:
     void EnableMenus(LEvent& event);
     bool DoCommand(LEvent& event);
     void ChooseVoices(const LStr& text);
+    // "cWriteDev" (write) and "cReadDev": the device choice, then the transfer.
+    void TransferSet(bool write);
     static void MarkVoicesItem(void* context, LMenuItem* item);
     void ShowSimState();
     void ApplyProgramValues();

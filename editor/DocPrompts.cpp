@@ -1,26 +1,43 @@
 #include "editor/DocPrompts.h"
 
+#include "controls/CSaveChangesDialog.h"
+#include "editor/ShowMessageDialog.h"
 #include "foundation/FormatTemplate.h"
 #include "foundation/VolumeUrl.h"
+#include "framework/LApplication.h"
 #include "framework/LFileDialog.h"
+#include "framework/LFrame.h"
 #include "framework/LResSource.h"
 #include "framework/LStrListRes.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Until the generic dialogs are in, the question takes the answer that loses nothing (the
-// save panel follows, which the user may cancel) and a message goes to standard error.
-CSaveAnswer DefaultAskSaveChanges(LFrame*, const LStr&, const LStr&)
+LHandler* OwnerOf(LFrame* window)
 {
-    return CSaveAnswer::kSave;
+    return window ? static_cast<LHandler*>(window) : gApplication;
 }
 
-void DefaultShowMessage(LFrame*, const LStr& text)
+CSaveAnswer DefaultAskSaveChanges(LFrame* window, const LStr& appName, const LStr& docName)
 {
-    std::fprintf(stderr, "%s\n", text.CStr());
+    CSaveChangesDialog dialog(OwnerOf(window), window);
+    dialog.SetAppName(appName);
+    dialog.SetDocName(docName);
+    dialog.Ask(CSaveChangesDialog::kQuestionClose);
+    switch (dialog.Answer()) {
+    case CSaveChangesDialog::kAnswerSave:
+        return CSaveAnswer::kSave;
+    case CSaveChangesDialog::kAnswerDiscard:
+        return CSaveAnswer::kDontSave;
+    default:
+        return CSaveAnswer::kCancel;
+    }
+}
+
+void DefaultShowMessage(LFrame* window, const LStr& text)
+{
+    ShowMessageDialog(OwnerOf(window), text);
 }
 
 bool DefaultRunSavePanel(LFrame*, const LFileTypeTable& types, const LStr& initialUrl,

@@ -1,5 +1,5 @@
-"""Closing a modified set: cancelling the save panel keeps the window, and so does cancelling it
-when the application is asked to quit; closing again and saving writes the set, and closing
+"""Closing a modified set: cancelling the save question keeps the window, and so does cancelling
+it when the application is asked to quit; closing again and saving writes the set, and closing
 the last window ends the application. A foreign file named on the
 command line is refused with a message naming it and opens no window."""
 
@@ -18,15 +18,16 @@ def walk(j):
     with open(foreign, "w", encoding="utf-8") as f:
         f.write("Dear reader, this is no set.\n")
     app = j.start_app(foreign, name="app")
-    window = app.wait_window(title="untitled")
+    message = app.wait_window()
     time.sleep(0.5)
+    j.shot("foreign file refused with a message")
     j.check(not any("letter" in j.x.name(w) for w in app.windows()),
             "a window was opened for a foreign file")
-    j.check("letter.txs" in app.stderr() and "not a set" in app.stderr(),
-            f"no message about the foreign file: {app.stderr()!r}")
+    j.x.key("Return", window=message)
+    window = app.wait_window(title="untitled")
     with open(foreign, encoding="utf-8") as f:
         j.check(f.read() == "Dear reader, this is no set.\n", "the foreign file was changed")
-    j.shot("foreign file refused, untitled set instead")
+    j.shot("an untitled set instead")
 
     j.x.click(window, *PARTS_MENU)
     time.sleep(0.3)
@@ -34,17 +35,18 @@ def walk(j):
     j.shot("modified")
 
     j.x.key("ctrl+w", window=window)
-    time.sleep(2.0)
-    j.shot("asked where to save")
+    time.sleep(1.0)
+    j.shot("asked whether to save")
     j.x.key("Escape")
     time.sleep(0.5)
     j.check(app.running(), "the application ended though the save was cancelled")
     j.check(window in app.windows(), "the set window went though the save was cancelled")
     j.shot("cancelled: the set stays")
 
-    # Asked to quit: the save panel again; cancelling it vetoes the quit.
+    # Asked to quit: the question again; cancelling it vetoes the quit.
     app.popen.send_signal(signal.SIGTERM)
-    time.sleep(2.0)
+    time.sleep(1.0)
+    j.shot("asked again at the quit")
     j.x.key("Escape")
     time.sleep(1.0)
     j.check(app.running(), "the quit went on though the save was cancelled")
@@ -52,7 +54,10 @@ def walk(j):
     j.shot("quit vetoed: the set stays")
 
     j.x.key("ctrl+w", window=window)
+    time.sleep(1.0)
+    j.x.key("Return")  # Save, the default button
     time.sleep(2.0)
+    j.shot("asked where to save")
     target = os.path.join(j.documents, "kept")
     j.x.key("ctrl+a")
     j.x.type(target)
