@@ -22,6 +22,7 @@
 #include "framework/LStrListRes.h"
 #include "framework/documents/DocList.h"
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformSessionSave.h"
 
 #include <new>
 
@@ -70,10 +71,17 @@ CTXsApp::CTXsApp()
         fileTypes.InsertAt(fileTypes.Count(), GetStrListString(types, i));
     mDocMgr = new (std::nothrow) CDocMgr(Root(), fileTypes, this, &NewDocument);
     mFirmware = new (std::nothrow) CTXsFwUpdate(mPoller);
+    PlatformSetSessionSaveHandler(this, &OnSessionSave);
+}
+
+void CTXsApp::OnSessionSave(void* app)
+{
+    static_cast<CTXsApp*>(app)->WritePrefs();
 }
 
 CTXsApp::~CTXsApp()
 {
+    PlatformSetSessionSaveHandler(nullptr, nullptr);
     delete mFirmware;
     mFirmware = nullptr;
     // The documents store their window rectangles and open state as they go.

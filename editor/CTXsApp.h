@@ -6,7 +6,8 @@
 // with the set-document factory, and the firmware payload.
 //
 // The preferences are read once when it is made. They are written whenever the application is
-// asked to quit (the Quit command, SIGINT, SIGTERM), before the save questions, with every
+// asked to quit (the Quit command, SIGINT, SIGTERM), before the save questions, and when the
+// desktop's session manager asks the applications to save, with every
 // open set's window rectangle and the list of open sets brought up to date first, so that what
 // is written is current however the process then ends; and once more when it goes. Closing the
 // last set window quits. A file that cannot be opened is reported here, naming the file and
@@ -55,6 +56,7 @@ public:
 
 private:
     i32 OnDocRequest(CDocRequest& request);
+    static void OnSessionSave(void* app);
     void ReportOpenFailure(const CDocRequest& request);
     void EnableMenus(LEvent& event);
     // "cDevSetn" and (firmware) "cUpdFw": the device choice, then the operation.
