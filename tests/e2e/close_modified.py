@@ -34,24 +34,17 @@ def walk(j):
     j.x.key(*(["Down"] * (VCO + 1)), "Return")
     j.shot("modified")
 
-    j.x.key("ctrl+w", window=window)
-    time.sleep(1.0)
-    j.shot("asked whether to save")
-    j.x.key("Escape")
-    time.sleep(0.5)
-    j.check(app.running(), "the application ended though the save was cancelled")
-    j.check(window in app.windows(), "the set window went though the save was cancelled")
-    j.shot("cancelled: the set stays")
-
-    # Asked to quit: the question again; cancelling it vetoes the quit.
-    app.popen.send_signal(signal.SIGTERM)
-    time.sleep(1.0)
-    j.shot("asked again at the quit")
-    j.x.key("Escape")
-    time.sleep(1.0)
-    j.check(app.running(), "the quit went on though the save was cancelled")
-    j.check(window in app.windows(), "the set window went though the quit was vetoed")
-    j.shot("quit vetoed: the set stays")
+    # Closing, then (the question again) quitting: cancelling the question keeps the set.
+    for label, ask in (("close", lambda: j.x.key("ctrl+w", window=window)),
+                       ("quit", lambda: app.popen.send_signal(signal.SIGTERM))):
+        ask()
+        time.sleep(1.0)
+        j.shot(f"asked whether to save at the {label}")
+        j.x.key("Escape")
+        time.sleep(1.0)
+        j.check(app.running(), f"the {label} went on though the save was cancelled")
+        j.check(window in app.windows(), f"the set window went though the {label} was cancelled")
+        j.shot(f"{label} cancelled: the set stays")
 
     j.x.key("ctrl+w", window=window)
     time.sleep(1.0)

@@ -34,6 +34,7 @@
 #include "framework/LWindow.h"
 #include "platform/PlatformImageQt.h"
 #include "platform/PlatformWindowQt.h"
+#include "tests/framework/FrameTestSupport.h"
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
 
@@ -58,36 +59,7 @@ namespace fs = std::filesystem;
 auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::WindowEnvironment);
 
 // The resource files of the program, in its chain, for the windows' layouts and texts.
-class ResourceEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        LStr path;
-        ASSERT_EQ(FindAndOpenResFile(kFrameworkResFileName, kSystemResFile, path), kResFileOk)
-            << path.CStr();
-        ASSERT_EQ(FindAndOpenResFile(kAppResFileName, kAppResFile, path), kResFileOk)
-            << path.CStr();
-        mSys = new LResFile(kSystemResFile);
-        mApp = new LResFile(kAppResFile);
-        gResChain = new LResChain;
-        gResChain->AddSource(mSys);
-        gResChain->AddSource(mApp);
-    }
-    void TearDown() override
-    {
-        delete gResChain;
-        gResChain = nullptr;
-        delete mApp;
-        delete mSys;
-        CloseResFile(kAppResFile);
-        CloseResFile(kSystemResFile);
-    }
-
-private:
-    LResFile* mSys = nullptr;
-    LResFile* mApp = nullptr;
-};
-auto* const gResources = testing::AddGlobalTestEnvironment(new ResourceEnvironment);
+auto* const gResources = testing::AddGlobalTestEnvironment(new FrameResources({}));
 
 LTicks gNow = 1000;
 LTicks FakeClock()
