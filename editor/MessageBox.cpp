@@ -1,0 +1,5 @@
+#include "editor/MessageBox.h"
+
+void ShowMessageBox(LHandler*, const LStr&)
+{
+}
