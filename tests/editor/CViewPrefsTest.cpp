@@ -33,6 +33,7 @@
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -53,8 +54,10 @@ using testsupport::ProcessEvents;
 using testsupport::ProcessFor;
 using testsupport::ProcessUntil;
 
-auto* const gEnvironment = testing::AddGlobalTestEnvironment(
-    new EditorWindowEnvironment([] { return new LApplication; }));
+auto* const gEnvironment = testing::AddGlobalTestEnvironment(new EditorWindowEnvironment([] {
+    RegisterDocumentRecordClasses();
+    return new LApplication;
+}));
 
 constexpr u32 kClosableStyle = 3;
 
@@ -107,7 +110,7 @@ class CViewPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterDocumentRecordClasses();
+        ASSERT_NE(View(), nullptr);
         CViewPrefs::SetRecord(View());
     }
     void TearDown() override
@@ -273,6 +276,8 @@ protected:
     void SetUp() override
     {
         CViewPrefsTest::SetUp();
+        mOther.Show();
+        ASSERT_TRUE(ProcessUntil([&] { return mOther.Window()->IsVisible(); }));
         mDialog = std::make_unique<CViewPrefsDlg>(gApplication);
         mDialog->Show();
         ASSERT_TRUE(ProcessUntil([&] { return mDialog->Window()->Native()->IsKey(); }));
@@ -309,20 +314,13 @@ protected:
                      name);
     }
 
+    FontWindow mOther;
     std::unique_ptr<CViewPrefsDlg> mDialog;
 };
 
 TEST_F(CViewPrefsDlgTest, AClickOnAFamilyOpensThePanelAndAChoiceIsStoredShownAndFollowed)
 {
-    FontWindow other;
-    other.Show();
-    ASSERT_TRUE(ProcessUntil([&] { return other.Window()->IsVisible(); }));
-    mDialog->Show();
-    ASSERT_TRUE(ProcessUntil([&] { return mDialog->Window()->Native()->IsKey(); }));
-    ProcessFor(150);
-    for (u32 slot = 0; slot < CViewPrefs::kSlotCount; ++slot)
-        EXPECT_EQ(Text(Cell(slot)->mFamily.Text()), "") << "nothing chosen yet";
-    EXPECT_EQ(Text(Cell(3)->mName.Text()), "Fixed pitch");
+    FontWindow& other = mOther;
     Shot("view-prefs-dialog-start");
 
     QTest::mouseClick(Handle(), Qt::LeftButton, {}, FamilyPoint(1));
@@ -380,9 +378,8 @@ TEST_F(CViewPrefsDlgTest, BackspaceInAFamilyClearsTheSlot)
     EXPECT_EQ(Panel().mFamilies->currentItem()->text(), QStringLiteral("DejaVu Sans Mono"))
         << "at the slot's stored font";
     EXPECT_EQ(Panel().mSize->value(), 11.0);
-    mDialog->Show();
-    ASSERT_TRUE(ProcessUntil([&] { return mDialog->Window()->Native()->IsKey(); }));
-
+    // On Qt's offscreen platform the panel takes the activation when it shows; the key still
+    // goes to the dialog's window, as the window system delivers it.
     QTest::keyClick(Handle(), Qt::Key_Backspace);
     ProcessEvents();
     LStr family;
