@@ -1,35 +1,19 @@
 #include "editor/CMenuKeyDlg.h"
 
+#include "controls/DialogResources.h"
 #include "foundation/LStrBuilder.h"
 #include "framework/LEventNames.h"
-#include "framework/LFrameSpec.h"
 #include "framework/LKeyboard.h"
 #include "framework/LMenuKeys.h"
-#include "framework/LStrListRes.h"
-#include "framework/LWindowStyle.h"
-
-namespace {
-
-constexpr u32 kDialogStyle = 0;
-
-LFrameSpec DialogSpec()
-{
-    LFrameSpec spec;
-    spec.Init(LFrameSpec::kModalDialog, new LWindowStyle(kDialogStyle));
-    return spec;
-}
-
-}  // namespace
 
 CMenuKeyDlg::CMenuKeyDlg(LHandler* owner)
-    : LModalDialog(owner, nullptr, DialogSpec()),
+    : LModalDialog(owner, nullptr, ModalDialogSpec()),
       mOk(this),
       mCancel(this),
       mPrompt(this, 2),
       mKey(this, 0)
 {
-    LRefOf<LStrListHolder> texts;
-    LoadStrList(texts, FourCC("CST#"), LResId("CMENUKEYDLG"));
+    const LRefOf<LStrListHolder> texts = LoadDialogStrings("CMENUKEYDLG");
     SetTitle(GetStrListString(texts, 0).CStr());
     mOk.SetTitle(GetStrListString(texts, 1));
     mCancel.SetTitle(GetStrListString(texts, 2));
@@ -37,9 +21,7 @@ CMenuKeyDlg::CMenuKeyDlg(LHandler* owner)
     mKey.SetAlignment(1);
     SetDefaultButton(&mOk);
     SetEscapeButton(&mCancel);
-    LRefOf<LStrListHolder> layout;
-    LoadStrList(layout, FourCC("TLYO"), LResId("CMENUKEYDLG"));
-    SetLayout(layout);
+    SetLayout(LoadDialogLayout("CMENUKEYDLG"));
     Layout();
 }
 

@@ -1,12 +1,13 @@
 #include "editor/CMenuKeyReg.h"
 
+#include "controls/DialogResources.h"
 #include "document/CParamRecords.h"
 #include "document/CRecord.h"
 #include "document/CRecordBuf.h"
 #include "document/ParamTable.h"
 #include "document/RecordFamilies.h"
 #include "editor/CMenuKeyDlg.h"
-#include "editor/MessageBox.h"
+#include "editor/ShowMessageDialog.h"
 #include "foundation/StrHelpers.h"
 #include "framework/LEventNames.h"
 #include "framework/LMenu.h"
@@ -318,7 +319,5 @@ void CMenuKeyReg::ApplyEverywhere()
 
 void CMenuKeyReg::ShowMessage(u32 n)
 {
-    LRefOf<LStrListHolder> messages;
-    LoadStrList(messages, FourCC("CST#"), LResId("CMENUKEYREG"));
-    ShowMessageBox(mOwner, GetStrListString(messages, n));
+    ShowMessageDialog(mOwner, GetStrListString(LoadDialogStrings("CMENUKEYREG"), n));
 }

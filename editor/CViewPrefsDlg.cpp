@@ -1,6 +1,7 @@
 #include "editor/CViewPrefsDlg.h"
 
 #include "controls/CCellSelection.h"
+#include "controls/DialogResources.h"
 #include "editor/CViewPrefs.h"
 #include "framework/LEventNames.h"
 #include "framework/LFont.h"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr u32 kClosableStyle = 3;
-
-LRefOf<LStrListHolder> LoadList(u32 type, const char* name)
-{
-    LRefOf<LStrListHolder> list;
-    LoadStrList(list, type, LResId(name));
-    return list;
-}
 
 LFrameSpec DialogSpec()
 {
@@ -42,14 +36,14 @@ CVPFontCell::CVPFontCell(LPane* list)
 {
     mFamily.SetState(kOpTakeFocusRingOutside);
     mFamily.SetState(kOpFocusOnClick);
-    SetLayout(LoadList(FourCC("TLYO"), "CVPFONTCELL"));
+    SetLayout(LoadDialogLayout("CVPFONTCELL"));
 }
 
 // ---- CVPFontList ---------------------------------------------------------------------------
 
 CVPFontList::CVPFontList(LPane* owner)
     : LCellListPane(owner, CCellSelection::kNone, false, false),
-      mNames(LoadList(FourCC("CST#"), "CVPFONTLIST"))
+      mNames(LoadDialogStrings("CVPFONTLIST"))
 {
     InsertCols(0, 1);
     InsertRows(0, i32(CViewPrefs::kSlotCount));
@@ -166,8 +160,8 @@ void CVPFontList::ApplyFont(u32 slot, const LStr& family, f32 size)
 CViewPrefsDlg::CViewPrefsDlg(LHandler* owner)
     : LDialog(owner, nullptr, DialogSpec()), mList(this)
 {
-    SetTitle(GetStrListString(LoadList(FourCC("CST#"), "CVIEWPREFSDLG"), 0).CStr());
-    SetLayout(LoadList(FourCC("TLYO"), "CVIEWPREFSDLG"));
+    SetTitle(GetStrListString(LoadDialogStrings("CVIEWPREFSDLG"), 0).CStr());
+    SetLayout(LoadDialogLayout("CVIEWPREFSDLG"));
     mList.GetPrototypeCell();
     Layout();
 }

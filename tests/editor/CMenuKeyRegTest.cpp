@@ -448,6 +448,7 @@ protected:
     {
         mRuns = std::move(runs);
         mDialogRuns = 0;
+        mTitles.clear();
         Poll();
     }
     void Poll()
@@ -456,6 +457,7 @@ protected:
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible() && mAnswered != modal) {
                 mAnswered = modal;
+                mTitles.push_back(modal->windowTitle().toStdString());
                 const size_t run = size_t(mDialogRuns++);
                 QTimer::singleShot(150, [this, modal, run] {
                     if (run == 0)
@@ -486,6 +488,7 @@ protected:
     KeyWindow mFront{{450, 100, 750, 300}};
     std::vector<std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>> mRuns;
     int mDialogRuns = 0;
+    std::vector<std::string> mTitles;  // of the modal windows answered, in order
     QWidget* mAnswered = nullptr;
     bool mStopPolling = false;
 };
@@ -537,11 +540,14 @@ TEST_F(CMenuKeyCaptureTest, AKeyOfAResourceItemIsRefusedAndTheDialogAsksAgain)
     gApp->mKeys.Apply(&Bar());
     StartCapture();
     OpenTestMenu();
-    // Ctrl+S belongs to Save; then Escape in the second run.
+    // Ctrl+S belongs to Save: the message says so, and the dialog asks again (Escape then).
     AnswerDialogs({{{Qt::Key_S, Qt::ControlModifier}}});
     TriggerItem(mMenu->NativeItemOf(mTwo));
     mStopPolling = true;
-    EXPECT_EQ(mDialogRuns, 2) << "refused, the dialog ran again";
+    ASSERT_EQ(mTitles.size(), 3u);
+    EXPECT_EQ(mTitles[0], "Menu Key");
+    EXPECT_NE(mTitles[1], "Menu Key") << "the message box";
+    EXPECT_EQ(mTitles[2], "Menu Key") << "refused, the dialog ran again";
     std::vector<std::string> keep;
     EXPECT_EQ(ReadTable(Table(), keep), (std::vector<Row>{{"cOne", "One", "K"}}));
     EXPECT_EQ(Key(mTwo), "");
@@ -563,7 +569,7 @@ TEST_F(CMenuKeyCaptureTest, OkWithoutAKeyTakesTheUsersKeyAway)
     EXPECT_EQ(Key(mOne), "");
 }
 
-TEST_F(CMenuKeyCaptureTest, AnItemWithAResourceKeyOpensNoDialog)
+TEST_F(CMenuKeyCaptureTest, AnItemWithAResourceKeyGetsAMessageAndNoCapture)
 {
     StartCapture();
     OpenTestMenu();
@@ -571,7 +577,8 @@ TEST_F(CMenuKeyCaptureTest, AnItemWithAResourceKeyOpensNoDialog)
     TriggerItem(mMenu->NativeItemOf(mRes));
     ProcessFor(300);
     mStopPolling = true;
-    EXPECT_EQ(mDialogRuns, 0);
+    ASSERT_EQ(mTitles.size(), 1u) << "a message and no capture dialog";
+    EXPECT_NE(mTitles[0], "Menu Key");
     EXPECT_EQ(Key(mRes), "R");
     EXPECT_TRUE(gApp->mChosen.empty());
 }

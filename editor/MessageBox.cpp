@@ -1,5 +1,0 @@
-#include "editor/MessageBox.h"
-
-void ShowMessageBox(LHandler*, const LStr&)
-{
-}
