@@ -32,7 +32,7 @@
 #include "platform/PlatformMenuWidgets.h"
 #include "platform/PlatformWindowQt.h"
 #include "tests/editor/EditorWindowEnvironment.h"
-#include "tests/foundation/ScratchDir.h"
+#include "tests/editor/ScopedConfigHome.h"
 #include "tests/framework/ResourceIdCheck.h"
 #include "tests/platform/NativeMenuProbe.h"
 #include "tests/support/DrawingProbe.h"
@@ -50,10 +50,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -336,29 +333,6 @@ TEST_F(CMenuKeyRegTest, ApplyingGivesEachItemItsRowsKeyAndTheLaterRowWins)
     EXPECT_EQ(Shown(mOne), "One");
     EXPECT_EQ(Key(mRes), "R");
 }
-
-class ScopedConfigHome {
-public:
-    ScopedConfigHome()
-    {
-        const char* saved = std::getenv("XDG_CONFIG_HOME");
-        if (saved)
-            mSaved = saved;
-        setenv("XDG_CONFIG_HOME",
-               (std::filesystem::path(mScratch.File("x")).parent_path() / "config").c_str(), 1);
-    }
-    ~ScopedConfigHome()
-    {
-        if (mSaved)
-            setenv("XDG_CONFIG_HOME", mSaved->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-
-private:
-    ScratchDir mScratch;
-    std::optional<std::string> mSaved;
-};
 
 TEST_F(CMenuKeyRegTest, TheTableRoundTripsThroughThePreferenceStore)
 {

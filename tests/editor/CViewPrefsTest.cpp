@@ -28,7 +28,7 @@
 #include "platform/PlatformImageQt.h"
 #include "platform/PlatformWindowQt.h"
 #include "tests/editor/EditorWindowEnvironment.h"
-#include "tests/foundation/ScratchDir.h"
+#include "tests/editor/ScopedConfigHome.h"
 #include "tests/framework/ResourceIdCheck.h"
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
@@ -44,8 +44,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -157,24 +155,15 @@ TEST_F(CViewPrefsTest, TheFourSlotsRoundTripThroughThePreferenceStore)
         EXPECT_EQ(Text(GetParamString(Entry(slot), "pts", "")), cases[slot].mStored);
     }
 
-    ScratchDir scratch;
-    const std::filesystem::path config =
-        std::filesystem::path(scratch.File("x")).parent_path() / "config";
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedValue = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    {
-        LPrefsRecordBinding binding;
-        binding.mHolder = &mPrefs;
-        ASSERT_TRUE(SavePrefsRecord(binding));
-    }
     CRecordRoot read(NewPrefRecord());
-    LPrefsRecordBinding binding;
-    LoadPrefsRecord(binding, &read, LStr(), nullptr);
-    if (saved)
-        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
+    {
+        ScopedConfigHome home;
+        LPrefsRecordBinding saving;
+        saving.mHolder = &mPrefs;
+        ASSERT_TRUE(SavePrefsRecord(saving));
+        LPrefsRecordBinding loading;
+        LoadPrefsRecord(loading, &read, LStr(), nullptr);
+    }
 
     CViewPrefs::SetRecord(GetSubRecord(read.Root(), kPrefView));
     for (u32 slot = 0; slot < CViewPrefs::kSlotCount; ++slot) {

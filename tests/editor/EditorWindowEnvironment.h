@@ -2,30 +2,24 @@
 
 // The window environment of the editor's window tests: the framework's and the application's
 // compiled resource files in the resource chain (found through TAVRIX_RESOURCE_DIR, which
-// tavrix_resources_for_test sets), the mouse and keyboard state, the window manager and an
-// application object made by the test file (its main loop builds the shipped "APP" menus).
-// Register it once per test file, at namespace scope. Main thread only.
+// tavrix_resources_for_test sets) around the windows of tests/support/WindowTestEnvironment.h,
+// with an application object made by the test file (its main loop builds the shipped "APP"
+// menus). Register it once per test file, at namespace scope. Main thread only.
 
-#include "framework/LApplication.h"
-#include "framework/LKeyboard.h"
-#include "framework/LMouse.h"
 #include "framework/LResChain.h"
 #include "framework/LResFile.h"
 #include "framework/LResFiles.h"
-#include "framework/LWindowMgr.h"
-
-#include <QCoreApplication>
-#include <QEvent>
+#include "tests/support/WindowTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-class EditorWindowEnvironment : public testing::Environment {
+class EditorWindowEnvironment : public testsupport::WindowEnvironment {
 public:
     explicit EditorWindowEnvironment(std::function<LApplication*()> makeApp)
-        : mMakeApp(std::move(makeApp))
+        : WindowEnvironment(std::move(makeApp))
     {
     }
 
@@ -41,21 +35,11 @@ public:
         mChain.AddSource(mApp.get());
         mChain.AddSource(mFramework.get());
         gResChain = &mChain;
-        gMouse = new LMouse;
-        gKeyboard = new LKeyboard;
-        new LWindowMgr;
-        gApplication = mMakeApp();
+        WindowEnvironment::SetUp();
     }
     void TearDown() override
     {
-        delete gApplication;
-        gApplication = nullptr;
-        delete gWindowMgr;
-        delete gKeyboard;
-        gKeyboard = nullptr;
-        delete gMouse;
-        gMouse = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowEnvironment::TearDown();
         gResChain = nullptr;
         mApp.reset();
         mFramework.reset();
@@ -64,7 +48,6 @@ public:
     }
 
 private:
-    std::function<LApplication*()> mMakeApp;
     LResChain mChain;
     std::unique_ptr<LResFile> mApp;
     std::unique_ptr<LResFile> mFramework;
