@@ -200,9 +200,9 @@ TEST_F(CViewPrefsTest, ClearingAFamilyRemovesItStoresSize0AndGivesTheStandardFon
     LFont general;
     GetStdFont(general, kStdFontGeneral);
     const std::string standard = Text(general.FamilyName());
-    CViewPrefs::SetFont(0, LStr("DejaVu Serif"), 20);
+    CViewPrefs::SetFont(0, LStr("DejaVu Serif"), 20.5f);
     EXPECT_EQ(Text(general.FamilyName()), "DejaVu Serif");
-    EXPECT_EQ(general.PointSize(), 20.0);
+    EXPECT_EQ(general.PointSize(), 20.5) << "the decimal reaches the font";
 
     CViewPrefs::SetFont(0, LStr(), 0);
     EXPECT_EQ(FindParam(Entry(0), "fam", nullptr), -1);
