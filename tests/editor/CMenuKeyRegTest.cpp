@@ -25,6 +25,7 @@
 #include "framework/LMenuBar.h"
 #include "framework/LMenuBarHost.h"
 #include "framework/LMenuItem.h"
+#include "framework/LMenuSet.h"
 #include "framework/LStdCmds.h"
 #include "framework/LWindow.h"
 #include "framework/documents/PrefsRecordStore.h"
@@ -372,6 +373,30 @@ TEST_F(CMenuKeyRegTest, TheTableRoundTripsThroughThePreferenceStore)
     fresh.Load(prefs.Root(), kPrefMisc);
     EXPECT_EQ(ReadTable(fresh.Table(), keep), (std::vector<Row>{{"cOne", "One", "K"}}));
     gApp->mKeys.Apply(&Bar());
+}
+
+TEST_F(CMenuKeyRegTest, KeysReachTheOwnMenusOfAWindowThatIsNotActive)
+{
+    KeyWindow window({100, 400, 400, 600});
+    auto* set = new LMenuSet(gApplication, "APPW");
+    window.Window()->SetOwned(set);
+    ASSERT_FALSE(set->IsInstalled());
+    LMenu* setMenu = set->SetMenuAt(1);
+    ASSERT_NE(setMenu, nullptr);
+    LMenuItem* programmer = setMenu->FindItemByCommand("cProgmr");
+    if (!programmer)
+        programmer = setMenu->ItemAt(1);
+    ASSERT_TRUE(programmer && programmer->HasCommand("cProgmr"));
+
+    CRecordRoot prefs(NewPrefRecord());
+    FillTable(GetSubRecord(prefs.Root(), kPrefMenuKeys),
+              {{"cProgmr", Text(programmer->Text()).c_str(), "sP"}});
+    gApp->mKeys.Load(prefs.Root(), kPrefMenuKeys);
+    EXPECT_EQ(Key(programmer), "sP");
+    EXPECT_EQ(Shown(programmer), Text(programmer->Text()) + "\tCtrl+Shift+P");
+    FillTable(Table(), {});
+    gApp->mKeys.ApplyEverywhere();
+    EXPECT_EQ(Key(programmer), "");
 }
 
 // ---- The capture with real events --------------------------------------------------------
