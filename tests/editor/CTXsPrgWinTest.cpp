@@ -1,0 +1,334 @@
+// The program window and the programmer dialog in real windows on Qt's offscreen platform,
+// with a real simulator engine and the document's undo queue: adding stores the simulated
+// potentiometer as a program after the selection, one undo step; a recall button hands the
+// program to the engine and the engine's values to the document's current values without an
+// undo step; renaming writes no undo record; the clipboard commands number the rows afresh and
+// select what they pasted; the dialog's steppers keep their ranges and its escape button
+// disables the switches.
+
+#include "controls/LStdButton.h"
+#include "document/CPrefRecords.h"
+#include "document/CProgRecords.h"
+#include "document/PartTypes.h"
+#include "document/PrefValues.h"
+#include "document/Programs.h"
+#include "document/SetEditing.h"
+#include "editor/CTXsPrgRWin.h"
+#include "editor/CTXsPrgWin.h"
+#include "framework/LMenu.h"
+#include "framework/LMenuBar.h"
+#include "framework/LMenuItem.h"
+#include "framework/LScrap.h"
+#include "framework/LStdCmds.h"
+#include "simulator/CSimEngine.h"
+#include "tests/editor/ListWindowRig.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using listwin::Middle;
+using listwin::TestDoc;
+using listwin::WindowDriver;
+using testsupport::ProcessEvents;
+
+auto* const gResources = testing::AddGlobalTestEnvironment(new listwin::ShippedResources);
+auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::WindowEnvironment);
+
+using Names = std::vector<std::string>;
+
+class PrgWinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gScrap = &mScrap;
+        // A potentiometer that takes part in program recall, wired to the output.
+        CRecord* set = mDoc.Set();
+        ASSERT_EQ(NewPartAt(set, nullptr, kPartTypePOT0, 0, 0), 0);
+        ASSERT_EQ(NewPartAt(set, nullptr, kPartTypeOUT0, 200, 0), 1);
+        mPot = mDoc.Part(0);
+        mPotId = GetU32Field(mPot, kPartId);
+        SetPartPrgFlag(nullptr, mPot, true);
+        ASSERT_TRUE(ConnectParts(set, nullptr, mPotId, 0, GetU32Field(mDoc.Part(1), kPartId), 0,
+                                 nullptr));
+        mEngine.Rebuild(set);
+        for (const char* name : {"P1", "P2", "P3"})
+            AddNamed(name, 0.25f);
+        mWin = std::make_unique<CTXsPrgWin>(&mDoc, nullptr, mDoc.Context(), &mEngine);
+        mDriver = std::make_unique<WindowDriver>(*mWin);
+        ASSERT_TRUE(mDriver->ShowKey());
+        ASSERT_FALSE(mDoc.mUndo.CanUndo());
+    }
+    void TearDown() override
+    {
+        mDriver.reset();
+        mWin.reset();
+        ProcessEvents();
+        gScrap = nullptr;
+    }
+
+    CRecord* Programs() { return GetSubRecord(mDoc.mHolder.Root(), kDsgnPrograms); }
+    CRecord* Program(u32 i) { return GetListItem(Programs(), kProgListItems, i); }
+    void AddNamed(const char* name, f32 pot)
+    {
+        CRecord* program = NewProgRecord();
+        SetStringField(program, nullptr, kProgName, LStr(name), false);
+        SetProgParamFloat(program, mPotId, pot);
+        InsertListRecord(Programs(), nullptr, kProgListItems, GetListCount(Programs(), kProgListItems),
+                         program);
+    }
+    Names ProgramNames()
+    {
+        Names names;
+        for (u32 i = 0; i < GetListCount(Programs(), kProgListItems); ++i)
+            names.push_back(GetStringField(Program(i), kProgName).CStr());
+        return names;
+    }
+    f32 PotOf(const CRecord* program)
+    {
+        u32 bits = 0;
+        EXPECT_TRUE(GetProgParam(program, mPotId, &bits));
+        return std::bit_cast<f32>(bits);
+    }
+    f32 EnginePot()
+    {
+        CRecord* held = NewProgRecord();
+        mEngine.CollectState(held, 0);
+        const f32 v = PotOf(held);
+        DeleteRecord(held);
+        return v;
+    }
+    // The numbers and names the rows show.
+    Names Shown()
+    {
+        Names rows;
+        CTXsPrgList& list = mWin->List();
+        for (i32 r = 0; r < list.Rows(); ++r) {
+            LCellRef ref(&list, {0, r}, false);
+            auto* cell = static_cast<CTXsPrgCell*>(ref.mCell);
+            rows.push_back(cell ? std::string(cell->mNumber.Text().CStr()) + " " +
+                                      cell->mName.GetText().CStr()
+                                : "?");
+        }
+        return rows;
+    }
+    // A point of a pane of row r's cell in the window's content.
+    template <class Pane>
+    CLPoint InRow(i32 r, Pane CTXsPrgCell::*pane)
+    {
+        CTXsPrgList& list = mWin->List();
+        auto* proto = static_cast<CTXsPrgCell*>(list.GetPrototypeCell());
+        const CLRect item = list.ItemRect({0, r});
+        const CLPoint at = Middle((proto->*pane).Rect());
+        return {item.mLeft + at.mX, item.mTop + at.mY};
+    }
+    LRegionRef Rows(i32 first, i32 end) { return LRegion::FromRect({0, first, 1, end}); }
+    void Command(const char* word)
+    {
+        LMenuItem item(nullptr);
+        item.SetCommand(word);
+        DispatchEvent(LEvent::Make(LMenuItem_Selected, &item, &mWin->List()));
+    }
+
+    TestDoc mDoc;
+    LScrap mScrap;
+    CSimEngine mEngine;
+    CRecord* mPot = nullptr;
+    u32 mPotId = 0;
+    std::unique_ptr<CTXsPrgWin> mWin;
+    std::unique_ptr<WindowDriver> mDriver;
+};
+
+TEST_F(PrgWinTest, AddStoresTheSimulatedStateAfterTheSelectionAsOneStep)
+{
+    CTXsPrgList& list = mWin->List();
+    EXPECT_EQ(list.Rows(), 3);
+    EXPECT_EQ(Shown(), (Names{"1 P1", "2 P2", "3 P3"}));
+
+    // Nothing selected: appended and selected, through a real click on the add button.
+    {
+        const CLRect a = mWin->AddButton().Rect(), l = list.Rect(), w = mWin->Rect();
+        printf("DBG add %d %d %d %d list %d %d %d %d win %d %d %d %d item %d %d\n", a.mLeft, a.mTop, a.mRight, a.mBottom, l.mLeft, l.mTop, l.mRight, l.mBottom, w.mLeft, w.mTop, w.mRight, w.mBottom, list.ItemWidth(), list.ItemHeight());
+        list.InvalidateAll();
+        testsupport::ProcessFor(500);
+        printf("DBG key %d live %u\n", int(mDriver->Native()->IsKey()), list.LiveCellCount());
+        mDriver->Screenshot("dbg");
+        for (i32 r = 0; r < 3; ++r) { auto* pr = static_cast<CTXsPrgCell*>(list.FindCell({0, r}, true)); if (!pr) { printf("DBG no cell %d\n", r); continue; }
+          const CLRect c = pr->Rect(), n = pr->mNumber.Rect(); printf("DBG cell %d %d %d %d %d num %d %d %d %d '%s' shown %d ws %d\n", r, c.mLeft, c.mTop, c.mRight, c.mBottom, n.mLeft, n.mTop, n.mRight, n.mBottom, pr->mNumber.Text().CStr(), int(pr->mNumber.HasFlags(LPane::kShown)), int(pr->mNumber.HasFlags(LPane::kWindowShown))); }
+        auto* pr = static_cast<CTXsPrgCell*>(list.Prototype());
+        if (pr) { const CLRect c = pr->Rect(), n = pr->mNumber.Rect(), m = pr->mName.Rect(); printf("DBG proto %d %d %d %d num %d %d %d %d name %d %d %d %d flags shown %d\n", c.mLeft, c.mTop, c.mRight, c.mBottom, n.mLeft, n.mTop, n.mRight, n.mBottom, m.mLeft, m.mTop, m.mRight, m.mBottom, int(pr->mNumber.HasFlags(LPane::kShown))); }
+    }
+    mDriver->Click(Middle(mWin->AddButton().Rect()));
+    ASSERT_EQ(list.Rows(), 4);
+    EXPECT_TRUE(LRegion::Equals(list.Selection(), Rows(3, 4)));
+    EXPECT_FLOAT_EQ(PotOf(Program(3)), EnginePot()) << "the engine's bound state";
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(list.Rows(), 3) << "one step";
+    EXPECT_FALSE(mDoc.mUndo.CanUndo());
+
+    // One row selected: inserted right after it.
+    list.SelectItem({0, 0});
+    ASSERT_TRUE(mWin->AddProgram());
+    EXPECT_EQ(ProgramNames(), (Names{"P1", "", "P2", "P3"}));
+    EXPECT_TRUE(LRegion::Equals(list.Selection(), Rows(1, 2)));
+    EXPECT_EQ(Shown(), (Names{"1 P1", "2 ", "3 P2", "4 P3"}));
+    mDriver->Screenshot("program-window");
+}
+
+TEST_F(PrgWinTest, RecallHandsTheProgramToTheEngineAndTheCurrentValuesWithoutUndo)
+{
+    // Program 2 holds another position than the engine has.
+    SetProgParamFloat(Program(1), mPotId, 0.75f);
+    ASSERT_NE(EnginePot(), 0.75f);
+    bool applyingSeen = false;
+    struct Watch {
+        CTXsPrgWin* mWin;
+        bool* mSeen;
+    } watch{mWin.get(), &applyingSeen};
+    auto listener = [](void* context, CRecordChange*) {
+        auto* w = static_cast<Watch*>(context);
+        if (w->mWin->List().IsApplying())
+            *w->mSeen = true;
+    };
+    mDoc.mPrefs.AddListener(&watch, listener);
+
+    mDriver->Click(InRow(1, &CTXsPrgCell::mRecall));
+    EXPECT_FLOAT_EQ(EnginePot(), 0.75f);
+    EXPECT_FLOAT_EQ(GetPhctFloat(mDoc.mDocRef, mPotId), 0.75f);
+    EXPECT_TRUE(applyingSeen) << "the current values change while applying is set";
+    EXPECT_FALSE(mWin->List().IsApplying());
+    EXPECT_TRUE(LRegion::Equals(mWin->List().Selection(), Rows(1, 2)));
+    EXPECT_FALSE(mDoc.mUndo.CanUndo()) << "no undo step";
+    mDoc.mPrefs.RemoveListener(&watch, listener);
+
+    // Rows beyond the list are ignored.
+    mWin->List().Recall(7);
+    EXPECT_FLOAT_EQ(EnginePot(), 0.75f);
+}
+
+TEST_F(PrgWinTest, RenamingWritesNoUndoRecord)
+{
+    CTXsPrgList& list = mWin->List();
+    // The name field of row 2 takes the focus on a click and the typing.
+    mDriver->Click(InRow(2, &CTXsPrgCell::mName));
+    ProcessEvents();
+    CLPoint focused;
+    ASSERT_TRUE(list.GetFocusedItem(focused));
+    EXPECT_EQ(focused.mY, 2);
+    auto* cell = static_cast<CTXsPrgCell*>(list.FocusedCell());
+    ASSERT_TRUE(cell->mName.IsEditing());
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "X");
+    ProcessEvents();
+    EXPECT_EQ(GetStringField(Program(2), kProgName).CStr(), std::string(cell->mName.GetText().CStr()));
+    EXPECT_NE(ProgramNames()[2], "P3");
+    EXPECT_FALSE(mDoc.mUndo.CanUndo());
+}
+
+TEST_F(PrgWinTest, ClipboardCommandsRenumberAndSelectWhatWasPasted)
+{
+    CTXsPrgList& list = mWin->List();
+    list.SetSelection(Rows(0, 1));
+    Command(LStdCmd_Copy);
+    list.ClearSelection();
+    Command(LStdCmd_Paste);
+    EXPECT_EQ(ProgramNames(), (Names{"P1", "P2", "P3", "P1"})) << "appended at the end";
+    EXPECT_TRUE(LRegion::Equals(list.Selection(), Rows(3, 4)));
+
+    list.SetSelection(Rows(1, 2));
+    Command(LStdCmd_Delete);
+    EXPECT_EQ(Shown(), (Names{"1 P1", "2 P3", "3 P1"})) << "numbers follow the rows";
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(Shown(), (Names{"1 P1", "2 P2", "3 P3", "4 P1"}));
+
+    // The menu refresh enables what the selection allows.
+    LHandler app(nullptr);
+    LMenuBar bar(&app);
+    auto* menu = new LMenu(&bar, "Edit");
+    bar.AddMenu(menu);
+    for (const char* word : {LStdCmd_Cut, LStdCmd_Copy, LStdCmd_Paste, LStdCmd_Delete}) {
+        auto* item = new LMenuItem(menu);
+        item->SetCommand(word);
+        menu->AppendItem(item);
+    }
+    list.ClearSelection();
+    bar.ResetItems();
+    DispatchEvent(LEvent::Make(LMenuBar_Ready, &bar, &list));
+    EXPECT_TRUE(menu->FindItemByCommand(LStdCmd_Paste)->IsEnabled());
+    EXPECT_FALSE(menu->FindItemByCommand(LStdCmd_Delete)->IsEnabled());
+    bar.RemoveMenu(menu);
+    delete menu;
+}
+
+// ---- the programmer dialog ----
+
+class PrgRWinTest : public ::testing::Test {
+protected:
+    void TearDown() override { ProcessEvents(); }
+    // Runs the dialog with act done from inside its modal session.
+    u32 RunWith(CTXsPrgRWin& dialog, const std::function<void(CTXsPrgRWin&)>& act)
+    {
+        QTimer::singleShot(MWindowView::kFirstMouseMs + 200, [&] { act(dialog); });
+        return u32(dialog.DoModal());
+    }
+    TestDoc mDoc;
+};
+
+TEST_F(PrgRWinTest, SteppersKeepTheirRangesAndEscapeDisables)
+{
+    CTXsPrgRWin dialog(&mDoc, nullptr);
+    struct Case {
+        u32 mBanks, mProgs, mShownBanks, mShownProgs;
+    };
+    for (const Case& c : {Case{0, 1, 1, 2}, Case{9, 20, 4, 8}, Case{3, 5, 3, 5}}) {
+        dialog.SetCounts(c.mBanks, c.mProgs);
+        EXPECT_EQ(dialog.Banks(), c.mShownBanks) << c.mBanks;
+        EXPECT_EQ(dialog.Progs(), c.mShownProgs) << c.mProgs;
+    }
+    dialog.SetCounts(2, 6);
+    WindowDriver driver(dialog);
+    const u32 result = RunWith(dialog, [&](CTXsPrgRWin& d) {
+        driver.Screenshot("programmer-dialog");
+        QTest::keyClick(driver.Handle(), Qt::Key_Escape);
+        (void)d;
+    });
+    EXPECT_EQ(result, LModalDialog::kEscape);
+    const CProgSwitchSettings settings = dialog.Settings();
+    EXPECT_EQ(settings.mEnabled, 0);
+    EXPECT_EQ(settings.mBanks, 2);
+    EXPECT_EQ(settings.mProgs, 6);
+    EXPECT_STREQ(dialog.mEscape.GetTitle().CStr(), "Disable") << "Escape does what its button says";
+}
+
+TEST_F(PrgRWinTest, TheDefaultButtonStoresTheCountsEnabled)
+{
+    CRecord* set = mDoc.Set();
+    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 0);
+    u32 result = 0;
+    QTimer::singleShot(MWindowView::kFirstMouseMs + 200, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == "Program Change Switches")
+                QTest::keyClick(top->windowHandle(), Qt::Key_Return);
+    });
+    result = RunProgrammerDialog(&mDoc, set, &mDoc.mUndo);
+    EXPECT_EQ(result, LModalDialog::kDefault);
+    const CProgSwitchSettings stored = GetProgSwitchSettings(set);
+    EXPECT_EQ(stored.mEnabled, 1);
+    EXPECT_EQ(stored.mBanks, 4);
+    EXPECT_EQ(stored.mProgs, 8);
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 0) << "one undo step";
+}
+
+} // namespace
