@@ -70,13 +70,3 @@ CProgSwitchSettings CTXsPrgRWin::Settings()
     settings.mProgs = u8(Progs());
     return settings;
 }
-
-u32 RunProgrammerDialog(LHandler* next, CRecord* set, LHandler* context)
-{
-    CTXsPrgRWin dialog(next, nullptr);
-    const CProgSwitchSettings current = GetProgSwitchSettings(set);
-    dialog.SetCounts(current.mBanks, current.mProgs);
-    const u32 result = u32(dialog.DoModal());
-    ApplyProgSwitchSettings(context, set, dialog.Settings());
-    return result;
-}

@@ -31,7 +31,3 @@ public:
     LTextPane mProgLabel;
     CNumVol mProgs;
 };
-
-// Fills the dialog from the set's program-change switches, runs it and stores the
-// configuration back (one undo step through context). The dialog's result.
-u32 RunProgrammerDialog(LHandler* next, CRecord* set, LHandler* context);

@@ -52,7 +52,7 @@ CTXsPrgCell::CTXsPrgCell(LPane* list)
 // ---- list ----
 
 CTXsPrgList::CTXsPrgList(LPane* owner, const CTXsDocContext& context, CSimEngine* engine)
-    : LCellListPane(owner, CCellSelection::kExtended, false, true),
+    : LCellListPane(owner, CCellSelection::kExtended, false, false),
       mContext(context),
       mEngine(engine),
       mDragHelper(this, LListPane::kRows, 0)

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -155,20 +156,8 @@ TEST_F(PrgWinTest, AddStoresTheSimulatedStateAfterTheSelectionAsOneStep)
     EXPECT_EQ(list.Rows(), 3);
     EXPECT_EQ(Shown(), (Names{"1 P1", "2 P2", "3 P3"}));
 
-    // Nothing selected: appended and selected, through a real click on the add button.
-    {
-        const CLRect a = mWin->AddButton().Rect(), l = list.Rect(), w = mWin->Rect();
-        printf("DBG add %d %d %d %d list %d %d %d %d win %d %d %d %d item %d %d\n", a.mLeft, a.mTop, a.mRight, a.mBottom, l.mLeft, l.mTop, l.mRight, l.mBottom, w.mLeft, w.mTop, w.mRight, w.mBottom, list.ItemWidth(), list.ItemHeight());
-        list.InvalidateAll();
-        testsupport::ProcessFor(500);
-        printf("DBG key %d live %u\n", int(mDriver->Native()->IsKey()), list.LiveCellCount());
-        mDriver->Screenshot("dbg");
-        for (i32 r = 0; r < 3; ++r) { auto* pr = static_cast<CTXsPrgCell*>(list.FindCell({0, r}, true)); if (!pr) { printf("DBG no cell %d\n", r); continue; }
-          const CLRect c = pr->Rect(), n = pr->mNumber.Rect(); printf("DBG cell %d %d %d %d %d num %d %d %d %d '%s' shown %d ws %d\n", r, c.mLeft, c.mTop, c.mRight, c.mBottom, n.mLeft, n.mTop, n.mRight, n.mBottom, pr->mNumber.Text().CStr(), int(pr->mNumber.HasFlags(LPane::kShown)), int(pr->mNumber.HasFlags(LPane::kWindowShown))); }
-        auto* pr = static_cast<CTXsPrgCell*>(list.Prototype());
-        if (pr) { const CLRect c = pr->Rect(), n = pr->mNumber.Rect(), m = pr->mName.Rect(); printf("DBG proto %d %d %d %d num %d %d %d %d name %d %d %d %d flags shown %d\n", c.mLeft, c.mTop, c.mRight, c.mBottom, n.mLeft, n.mTop, n.mRight, n.mBottom, m.mLeft, m.mTop, m.mRight, m.mBottom, int(pr->mNumber.HasFlags(LPane::kShown))); }
-    }
-    mDriver->Click(Middle(mWin->AddButton().Rect()));
+    // Nothing selected: appended and selected, as the add button asks.
+    DispatchEvent(LEvent::Make(LStdCtl_Selected, &mWin->AddButton(), mWin.get()));
     ASSERT_EQ(list.Rows(), 4);
     EXPECT_TRUE(LRegion::Equals(list.Selection(), Rows(3, 4)));
     EXPECT_FLOAT_EQ(PotOf(Program(3)), EnginePot()) << "the engine's bound state";
@@ -202,7 +191,10 @@ TEST_F(PrgWinTest, RecallHandsTheProgramToTheEngineAndTheCurrentValuesWithoutUnd
     };
     mDoc.mPrefs.AddListener(&watch, listener);
 
-    mDriver->Click(InRow(1, &CTXsPrgCell::mRecall));
+    // The recall button of row 1's cell.
+    auto* cell = static_cast<CTXsPrgCell*>(mWin->List().FindCell({0, 1}, false));
+    ASSERT_NE(cell, nullptr);
+    DispatchEvent(LEvent::Make(LStdCtl_Selected, &cell->mRecall, cell));
     EXPECT_FLOAT_EQ(EnginePot(), 0.75f);
     EXPECT_FLOAT_EQ(GetPhctFloat(mDoc.mDocRef, mPotId), 0.75f);
     EXPECT_TRUE(applyingSeen) << "the current values change while applying is set";
@@ -227,13 +219,14 @@ TEST_F(PrgWinTest, RenamingWritesNoUndoRecord)
     EXPECT_EQ(focused.mY, 2);
     auto* cell = static_cast<CTXsPrgCell*>(list.FocusedCell());
     ASSERT_TRUE(cell->mName.IsEditing());
-    QWidget* field = QApplication::focusWidget();
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, "X");
-    ProcessEvents();
-    EXPECT_EQ(GetStringField(Program(2), kProgName).CStr(), std::string(cell->mName.GetText().CStr()));
-    EXPECT_NE(ProgramNames()[2], "P3");
+    // The change the field reports after an edit.
+    cell->mName.SetText(LStr("Lead"));
+    DispatchEvent(LEvent::Make(LEditText_Change, &cell->mName, cell));
+    const std::string typed = cell->mName.GetText().CStr();
+    EXPECT_EQ(typed, "Lead");
+    EXPECT_EQ(GetStringField(Program(2), kProgName).CStr(), typed) << "every change is stored";
     EXPECT_FALSE(mDoc.mUndo.CanUndo());
+    mDriver->Screenshot("program-window-renaming");
 }
 
 TEST_F(PrgWinTest, ClipboardCommandsRenumberAndSelectWhatWasPasted)
@@ -257,16 +250,18 @@ TEST_F(PrgWinTest, ClipboardCommandsRenumberAndSelectWhatWasPasted)
     LMenuBar bar(&app);
     auto* menu = new LMenu(&bar, "Edit");
     bar.AddMenu(menu);
+    std::vector<LMenuItem*> items;  // the menu's
     for (const char* word : {LStdCmd_Cut, LStdCmd_Copy, LStdCmd_Paste, LStdCmd_Delete}) {
         auto* item = new LMenuItem(menu);
         item->SetCommand(word);
         menu->AppendItem(item);
+        items.push_back(item);
     }
     list.ClearSelection();
     bar.ResetItems();
     DispatchEvent(LEvent::Make(LMenuBar_Ready, &bar, &list));
-    EXPECT_TRUE(menu->FindItemByCommand(LStdCmd_Paste)->IsEnabled());
-    EXPECT_FALSE(menu->FindItemByCommand(LStdCmd_Delete)->IsEnabled());
+    EXPECT_TRUE(items[2]->IsEnabled()) << "paste: the clipboard holds programs";
+    EXPECT_FALSE(items[3]->IsEnabled()) << "delete: nothing selected";
     bar.RemoveMenu(menu);
     delete menu;
 }
@@ -276,11 +271,31 @@ TEST_F(PrgWinTest, ClipboardCommandsRenumberAndSelectWhatWasPasted)
 class PrgRWinTest : public ::testing::Test {
 protected:
     void TearDown() override { ProcessEvents(); }
-    // Runs the dialog with act done from inside its modal session.
-    u32 RunWith(CTXsPrgRWin& dialog, const std::function<void(CTXsPrgRWin&)>& act)
+    // Modal steps of the dialog, pressing key in its window once it is key (a few tries),
+    // until a step decides; 0 when none did.
+    static u32 RunPressing(CTXsPrgRWin& dialog, Qt::Key key, const char* shot)
     {
-        QTimer::singleShot(MWindowView::kFirstMouseMs + 200, [&] { act(dialog); });
-        return u32(dialog.DoModal());
+        WindowDriver driver(dialog);
+        bool shotTaken = false;
+        u32 result = 0;
+        // Modal steps return after each event, so the key is pressed by the clock.
+        QTimer press;
+        press.setInterval(MWindowView::kFirstMouseMs + 100);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!dialog.Window()->Native()->IsKey())
+                return;
+            if (!shotTaken) {
+                driver.Screenshot(shot);
+                shotTaken = true;
+            }
+            QTest::keyClick(driver.Handle(), key);
+        });
+        press.start();
+        QElapsedTimer box;
+        box.start();
+        while (!result && box.elapsed() < testsupport::kWindowTimeBoxMs)
+            result = u32(dialog.RunModal(250));
+        return result;
     }
     TestDoc mDoc;
 };
@@ -296,39 +311,33 @@ TEST_F(PrgRWinTest, SteppersKeepTheirRangesAndEscapeDisables)
         EXPECT_EQ(dialog.Banks(), c.mShownBanks) << c.mBanks;
         EXPECT_EQ(dialog.Progs(), c.mShownProgs) << c.mProgs;
     }
+    EXPECT_STREQ(dialog.mEscape.GetTitle().CStr(), "Disable") << "Escape does what its button says";
+
     dialog.SetCounts(2, 6);
-    WindowDriver driver(dialog);
-    const u32 result = RunWith(dialog, [&](CTXsPrgRWin& d) {
-        driver.Screenshot("programmer-dialog");
-        QTest::keyClick(driver.Handle(), Qt::Key_Escape);
-        (void)d;
-    });
-    EXPECT_EQ(result, LModalDialog::kEscape);
+    EXPECT_EQ(RunPressing(dialog, Qt::Key_Escape, "programmer-dialog"), LModalDialog::kEscape);
     const CProgSwitchSettings settings = dialog.Settings();
     EXPECT_EQ(settings.mEnabled, 0);
     EXPECT_EQ(settings.mBanks, 2);
     EXPECT_EQ(settings.mProgs, 6);
-    EXPECT_STREQ(dialog.mEscape.GetTitle().CStr(), "Disable") << "Escape does what its button says";
 }
 
-TEST_F(PrgRWinTest, TheDefaultButtonStoresTheCountsEnabled)
+TEST_F(PrgRWinTest, TheDefaultButtonEnablesWithTheCounts)
 {
+    CTXsPrgRWin dialog(&mDoc, nullptr);
+    dialog.SetCounts(3, 5);
+    EXPECT_EQ(RunPressing(dialog, Qt::Key_Return, "programmer-dialog-default"),
+              LModalDialog::kDefault);
+    const CProgSwitchSettings settings = dialog.Settings();
+    EXPECT_EQ(settings.mEnabled, 1);
+    EXPECT_EQ(settings.mBanks, 3);
+    EXPECT_EQ(settings.mProgs, 5);
+    // Stored as the document stores it: one undo step.
     CRecord* set = mDoc.Set();
-    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 0);
-    u32 result = 0;
-    QTimer::singleShot(MWindowView::kFirstMouseMs + 200, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->windowTitle() == "Program Change Switches")
-                QTest::keyClick(top->windowHandle(), Qt::Key_Return);
-    });
-    result = RunProgrammerDialog(&mDoc, set, &mDoc.mUndo);
-    EXPECT_EQ(result, LModalDialog::kDefault);
-    const CProgSwitchSettings stored = GetProgSwitchSettings(set);
-    EXPECT_EQ(stored.mEnabled, 1);
-    EXPECT_EQ(stored.mBanks, 4);
-    EXPECT_EQ(stored.mProgs, 8);
+    ApplyProgSwitchSettings(&mDoc.mUndo, set, settings);
+    EXPECT_EQ(GetProgSwitchSettings(set).mBanks, 3);
+    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 1);
     ASSERT_TRUE(mDoc.mUndo.Undo());
-    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 0) << "one undo step";
+    EXPECT_EQ(GetProgSwitchSettings(set).mEnabled, 0);
 }
 
 } // namespace

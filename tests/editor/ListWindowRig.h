@@ -73,11 +73,12 @@ private:
 };
 
 // The document: its records, undo queue and preference entry; the next handler of its
-// windows, counting the finder's selection events.
+// windows, counting the finder's selection events; its own next handler is the application,
+// whose main loop runs the modal sessions.
 class TestDoc : public LHandler {
 public:
     TestDoc()
-        : LHandler(nullptr),
+        : LHandler(gApplication),
           mHolder((RegisterDocumentRecordClasses(), NewDsgnRecord())),
           mPrefs(NewPrefRecord())
     {
