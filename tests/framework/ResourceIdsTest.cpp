@@ -19,6 +19,16 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"TMNB", "APP"},    // the menu bar of every window
                   {"TMNB", "APPW"},   // the set window's menus
                   {"TMNU", "TXSDIJKOMENU"}, // the jack menu of a digital input
+                  {"TPNG", "APP"}, // the icon of the dialogs
+                  // the dialogs: texts and layouts
+                  {"CST#", "CSIMPLEPROGRESSDIALOG"}, {"TLYO", "CSIMPLEPROGRESSDIALOG"},
+                  {"CST#", "CSIMPLEMESSAGEDIALOG"},
+                  {"CST#", "CSAVECHANGESDIALOG"}, {"TLYO", "CSAVECHANGESDIALOG"},
+                  {"CST#", "ABOUT"}, {"TLYO", "ABOUT"},
+                  {"CST#", "CMACMIDIINPUTDIALOG"}, {"TLYO", "CMACMIDIINPUTDIALOG"},
+                  {"CST#", "TXSTFRDLG"}, {"TLYO", "TXSTFRDLG"},
+                  {"CST#", "TXSDEVSETNDLG"}, {"TLYO", "TXSDEVSETNDLG"},
+                  {"CST#", "CFWUPDVERDLG"}, {"TLYO", "CFWUPDVERDLG"},
               }),
               "");
 }
