@@ -9,6 +9,7 @@
 #include "document/CUndoGroup.h"
 #include "document/PartTypes.h"
 #include "document/SetEditing.h"
+#include "controls/DialogResources.h"
 #include "editor/ListWindowParts.h"
 #include "framework/LContextMenu.h"
 #include "framework/LDrop.h"
@@ -44,7 +45,7 @@ CTXsFndrList::CTXsFndrList(LPane* owner, const CTXsDocContext& context)
       mContext(context),
       mDragHelper(this, LListPane::kRows, 0)
 {
-    mCellLayout = LoadLayoutRes("FNDRCELL");
+    mCellLayout = LoadDialogLayout("FNDRCELL");
     InsertCols(0, 1);
     if (CRecordRoot* holder = mContext.mRoot ? GetRecordRoot(mContext.mRoot) : nullptr)
         holder->AddListener(this, &CTXsFndrList::OnRecordChange);
@@ -295,16 +296,18 @@ CTXsFndrWin::CTXsFndrWin(LHandler* next, LPane* container, const CTXsDocContext&
       mMenu(this, ""),
       mCaption(this, 0),
       mSlot(this, 0),
-      mList(this, context)
+      mNavi(this, LListNavi::kVertBar, true),
+      mList(&mNavi, context)
 {
-    const LRefOf<LStrListHolder> strings = LoadStringsRes("FNDRWIN");
+    mNavi.SetMainPane(&mList);
+    const LRefOf<LStrListHolder> strings = LoadDialogStrings("FNDRWIN");
     mCaption.SetFont(StdFontOf(kStdFontSmall));
     mCaption.SetText(GetStrListString(strings, 1));
     mSlot.SetFont(StdFontOf(kStdFontSmall));
     LThemeColorRef background;
     SetThemeColor(background, 1);
     SetBackColor(background);
-    SetLayout(LoadLayoutRes("FNDRWIN"));
+    SetLayout(LoadDialogLayout("FNDRWIN"));
     SetTitle(GetStrListString(strings, 0).CStr());
 }
 

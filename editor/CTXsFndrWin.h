@@ -14,6 +14,7 @@
 #include "controls/CListDragDropHelper.h"
 #include "controls/CTextSlot.h"
 #include "controls/LCellListPane.h"
+#include "controls/LListNavi.h"
 #include "controls/LTextPane.h"
 #include "editor/CTXsDocContext.h"
 #include "framework/LFrame.h"
@@ -88,6 +89,7 @@ public:
     void ChooseType(const LStr& name);
 
     CTXsFndrList& List() { return mList; }
+    LListNavi& Navigator() { return mNavi; }
     CTextSlot& TypeSlot() { return mSlot; }
     LMenu& TypeMenu() { return mMenu; }
 
@@ -98,5 +100,6 @@ private:
     LMenu mMenu;
     LTextPane mCaption;
     CTextSlot mSlot;
+    LListNavi mNavi;
     CTXsFndrList mList;
 };

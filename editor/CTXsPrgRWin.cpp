@@ -1,18 +1,11 @@
 #include "editor/CTXsPrgRWin.h"
 
-#include "editor/ListWindowParts.h"
+#include "controls/DialogResources.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-LFrameSpec DialogSpec()
-{
-    LFrameSpec spec;
-    spec.Init(LFrameSpec::kModalDialog, new LWindowStyle(0));
-    return spec;
-}
 
 u32 Stepped(CNumVol& field, u32 low, u32 high)
 {
@@ -23,7 +16,7 @@ u32 Stepped(CNumVol& field, u32 low, u32 high)
 }  // namespace
 
 CTXsPrgRWin::CTXsPrgRWin(LHandler* next, LPane* container)
-    : LModalDialog(next, container, DialogSpec()),
+    : LModalDialog(next, container, ModalDialogSpec(0)),
       mDefault(this),
       mEscape(this),
       mBankLabel(this, 0),
@@ -31,7 +24,7 @@ CTXsPrgRWin::CTXsPrgRWin(LHandler* next, LPane* container)
       mProgLabel(this, 0),
       mProgs(this, 0, 0)
 {
-    const LRefOf<LStrListHolder> strings = LoadStringsRes("TXSPRGRWIN");
+    const LRefOf<LStrListHolder> strings = LoadDialogStrings("TXSPRGRWIN");
     SetTitle(GetStrListString(strings, 0).CStr());
     mDefault.SetTitle(GetStrListString(strings, 1));
     mEscape.SetTitle(GetStrListString(strings, 2));
@@ -41,7 +34,7 @@ CTXsPrgRWin::CTXsPrgRWin(LHandler* next, LPane* container)
     mProgs.SetRange(2, 8, 1);
     SetDefaultButton(&mDefault);
     SetEscapeButton(&mEscape);
-    SetLayout(LoadLayoutRes("TXSPRGRWIN"));
+    SetLayout(LoadDialogLayout("TXSPRGRWIN"));
 }
 
 CTXsPrgRWin::~CTXsPrgRWin() = default;

@@ -9,6 +9,7 @@
 #include "document/CRecordRoot.h"
 #include "document/CUndoGroup.h"
 #include "document/Programs.h"
+#include "controls/DialogResources.h"
 #include "editor/ListWindowParts.h"
 #include "editor/RowCommands.h"
 #include "framework/LEventNames.h"
@@ -31,7 +32,7 @@ LCtlSpec CtlSpecWithFont(u32 id)
 
 LStr WindowString(u32 n)
 {
-    return GetStrListString(LoadStringsRes("TXSPRGWIN"), n);
+    return GetStrListString(LoadDialogStrings("TXSPRGWIN"), n);
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ CTXsPrgList::CTXsPrgList(LPane* owner, const CTXsDocContext& context, CSimEngine
       mEngine(engine),
       mDragHelper(this, LListPane::kRows, 0)
 {
-    mCellLayout = LoadLayoutRes("TXSPRGCELL");
+    mCellLayout = LoadDialogLayout("TXSPRGCELL");
     InsertCols(0, 1);
     if (CRecord* programs = Programs()) {
         const u32 count = GetListCount(programs, kProgListItems);
@@ -258,12 +259,14 @@ CTXsPrgWin::CTXsPrgWin(LHandler* next, LPane* container, const CTXsDocContext& c
       mContext(context),
       mEngine(engine),
       mAdd(this),
-      mList(this, context, engine)
+      mNavi(this, LListNavi::kVertBar, true),
+      mList(&mNavi, context, engine)
 {
+    mNavi.SetMainPane(&mList);
     LThemeColorRef background;
     SetThemeColor(background, 1);
     SetBackColor(background);
-    SetLayout(LoadLayoutRes("TXSPRGWIN"));
+    SetLayout(LoadDialogLayout("TXSPRGWIN"));
     SetTitle(WindowString(0).CStr());
 }
 

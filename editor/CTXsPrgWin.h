@@ -18,6 +18,7 @@
 #include "controls/CStateButton.h"
 #include "controls/LCellListPane.h"
 #include "controls/LEditText.h"
+#include "controls/LListNavi.h"
 #include "controls/LTextPane.h"
 #include "editor/CTXsDocContext.h"
 #include "framework/LFrame.h"
@@ -87,6 +88,7 @@ public:
     bool AddProgram();
 
     CTXsPrgList& List() { return mList; }
+    LListNavi& Navigator() { return mNavi; }
     CAddButton& AddButton() { return mAdd; }
 
     LEvent HandleEvent(LEvent event) override;
@@ -95,5 +97,6 @@ private:
     CTXsDocContext mContext;
     CSimEngine* mEngine;  // not owned
     CAddButton mAdd;
+    LListNavi mNavi;
     CTXsPrgList mList;
 };

@@ -2,20 +2,6 @@
 
 #include "framework/LWindowStyle.h"
 
-LRefOf<LStrListHolder> LoadLayoutRes(const char* name)
-{
-    LRefOf<LStrListHolder> layout;
-    LoadStrList(layout, FourCC("TLYO"), LResId(name));
-    return layout;
-}
-
-LRefOf<LStrListHolder> LoadStringsRes(const char* name)
-{
-    LRefOf<LStrListHolder> strings;
-    LoadStrList(strings, FourCC("CST#"), LResId(name));
-    return strings;
-}
-
 LFrameSpec ListPanelSpec()
 {
     LFrameSpec spec;

@@ -83,7 +83,13 @@ protected:
                 memos.push_back(GetStringField(mDoc.Part(i), kPartMemo).CStr());
         return memos;
     }
-    CLPoint RowPoint(i32 r) { return Middle(List().ItemRect({0, r})); }
+    // The middle of row r in the window's content (the list lies in its navigator).
+    CLPoint RowPoint(i32 r)
+    {
+        const CLPoint p = Middle(List().ItemRect({0, r}));
+        const CLRect navi = mWin->Navigator().Rect();
+        return {navi.mLeft + p.mX, navi.mTop + p.mY};
+    }
     static LRegionRef RowsRegion(std::initializer_list<i32> rows)
     {
         LRegionRef region;
