@@ -8,7 +8,6 @@
 #include "document/SetEditing.h"
 #include "editor/CTXsFndrWin.h"
 #include "framework/LMenuItem.h"
-#include "tests/controls/ListDragTestSupport.h"
 #include "tests/editor/ListWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -204,41 +203,6 @@ TEST_F(FndrWinTest, RowsAreIndexesAmongTheTypeAndFollowChanges)
     EXPECT_EQ(List().FirstSelectedPartId(), 0u);
 }
 
-// The drag callbacks of the finder window's drop target for a drag of this application at a
-// point of the window's content; the answers are platform operations.
-class FinderDrag {
-public:
-    FinderDrag(WindowDriver& driver, listdrag::HereSource& source, u32 mask)
-        : mDriver(driver), mSource(source), mMask(mask)
-    {
-    }
-    u32 Enter(const CLPoint& p)
-    {
-        u32 operations = 0;
-        Drop()->DraggingEntered(Info(p), operations);
-        return operations;
-    }
-    u32 Move(const CLPoint& p) { return Drop()->DraggingUpdated(Info(p)); }
-    u32 DropAt(const CLPoint& p) { return Drop()->PerformDrop(Info(p)); }
-    LDrop* Drop() { return FindDrop(mDriver.Native()); }
-
-private:
-    PlatformDragInfo Info(const CLPoint& p)
-    {
-        const QPoint global = mDriver.Content()->mapToGlobal(QPoint(p.mX, p.mY));
-        PlatformDragInfo info;
-        info.mX = global.x();
-        info.mY = global.y();
-        info.mSourceMask = mMask;
-        info.mFromHere = true;
-        info.mData = &mSource;
-        return info;
-    }
-    WindowDriver& mDriver;
-    listdrag::HereSource& mSource;
-    u32 mMask;
-};
-
 TEST_F(FndrWinTest, RowsDraggedAboveTheFirstRowBecomeTheTypesFirstParts)
 {
     List().SetType(kPartTypeLPF0);
@@ -251,7 +215,7 @@ TEST_F(FndrWinTest, RowsDraggedAboveTheFirstRowBecomeTheTypesFirstParts)
     source.mFormats[ScrapMimeType(CTXsFndrList::ScrapType()).CStr()] = "";
     constexpr u32 kOperations =
         kPlatformDragCopy | kPlatformDragLink | kPlatformDragGeneric | kPlatformDragMove;
-    FinderDrag drag(*mDriver, source, kOperations);
+    listwin::WindowDrag drag(*mDriver, source, kOperations);
     const CLRect navi = mWin->Navigator().Rect();
     const CLPoint aboveRow0{navi.mLeft + List().Rect().mLeft + 40,
                             navi.mTop + List().Rect().mTop + 3};
@@ -268,7 +232,7 @@ TEST_F(FndrWinTest, RowsDraggedAboveTheFirstRowBecomeTheTypesFirstParts)
     listdrag::HereSource foreign;
     foreign.mFormats[ScrapMimeType(LScrapType{LStr("org.tavrixset.scraptype.TXsPrg"), 0}).CStr()] =
         "x";
-    FinderDrag other(*mDriver, foreign, kOperations);
+    listwin::WindowDrag other(*mDriver, foreign, kOperations);
     other.Enter(aboveRow0);
     EXPECT_EQ(other.Move(aboveRow0), 0u);
 }

@@ -15,6 +15,7 @@
 #include "document/SetEditing.h"
 #include "editor/CTXsPrgRWin.h"
 #include "editor/CTXsPrgWin.h"
+#include "editor/RowCommands.h"
 #include "framework/LMenu.h"
 #include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
@@ -247,6 +248,53 @@ TEST_F(PrgWinTest, ClipboardCommandsRenumberAndSelectWhatWasPasted)
     EXPECT_FALSE(items[3]->IsEnabled()) << "delete: nothing selected";
     bar.RemoveMenu(menu);
     delete menu;
+}
+
+TEST_F(PrgWinTest, ProgramsDraggedIntoAnotherDocumentAreCopies)
+{
+    TestDoc other;
+    CTXsPrgWin target(&other, nullptr, other.Context(), nullptr);
+    WindowDriver targetDriver(target);
+    ASSERT_TRUE(targetDriver.ShowKey());
+    ASSERT_TRUE(mDriver->ShowKey());
+
+    // Rows 1 and 2 dragged from this window: a press on a selected row starts the drag.
+    CTXsPrgList& list = mWin->List();
+    list.SetSelection(Rows(1, 3));
+    listdrag::TestClock clock;
+    const CLRect navi = mWin->Navigator().Rect();
+    const CLPoint pressed{navi.mLeft + list.Rect().mLeft + 10,
+                          navi.mTop + list.Rect().mTop + list.ItemHeight() + 4};
+    mDriver->Press(pressed);
+    clock.Advance(0);
+    listdrag::HereSource source;
+    LScrapData* data = CopySelectedRows(Programs(), kProgListItems, list.Selection(), 1,
+                                        CTXsPrgList::ScrapType());
+    ASSERT_NE(data, nullptr);
+    source.Add(*data);
+    data->Release();
+    constexpr u32 kOperations =
+        kPlatformDragCopy | kPlatformDragLink | kPlatformDragGeneric | kPlatformDragMove;
+    listwin::WindowDrag drag(targetDriver, source, kOperations);
+    const CLRect targetNavi = target.Navigator().Rect();
+    const CLPoint into{targetNavi.mLeft + 40, targetNavi.mTop + 20};
+    drag.Enter(into);
+    drag.Move(into);
+    drag.DropAt(into);
+    mDriver->Release(pressed);
+
+    Names copied;
+    CRecord* targetPrograms = GetSubRecord(other.mHolder.Root(), kDsgnPrograms);
+    for (u32 i = 0; i < GetListCount(targetPrograms, kProgListItems); ++i)
+        copied.push_back(
+            GetStringField(GetListItem(targetPrograms, kProgListItems, i), kProgName).CStr());
+    EXPECT_EQ(copied, (Names{"P2", "P3"}));
+    EXPECT_EQ(target.List().Rows(), 2);
+    EXPECT_TRUE(LRegion::Equals(target.List().Selection(), Rows(0, 2))) << "the copies selected";
+    EXPECT_EQ(ProgramNames(), (Names{"P1", "P2", "P3"})) << "the source list unchanged";
+    EXPECT_FALSE(mDoc.mUndo.CanUndo());
+    ASSERT_TRUE(other.mUndo.Undo());
+    EXPECT_EQ(GetListCount(targetPrograms, kProgListItems), 0u) << "one undo step";
 }
 
 // ---- the programmer dialog ----

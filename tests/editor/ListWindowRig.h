@@ -3,9 +3,9 @@
 // Fixtures of the list window tests: the shipped resource files on the resource chain, a set
 // document as its windows see it (a record holder with a document root, the document's real
 // undo queue answering "CUndoStrm_Find" as the windows' next handler, a document reference
-// with its current values) that records the events reaching it, and a driver of a real
-// window on Qt's offscreen platform (made key, clicked with the window system's own mouse
-// events, photographed).
+// with its current values) that records the events reaching it, a driver of a real window on
+// Qt's offscreen platform (made key, clicked with the window system's own mouse events,
+// photographed), and the drag callbacks of a drag of this application over one.
 
 #include "document/CDsgnRecord.h"
 #include "document/CPrefRecords.h"
@@ -24,6 +24,7 @@
 #include "framework/native/MWindowView.h"
 #include "platform/PlatformImageQt.h"
 #include "platform/PlatformWindowQt.h"
+#include "tests/controls/ListDragTestSupport.h"
 #include "tests/support/DrawingProbe.h"
 #include "tests/support/WindowTestEnvironment.h"
 
@@ -169,6 +170,41 @@ private:
 
     LFrame& mFrame;
     int mStamp = 200000;
+};
+
+// The drag callbacks of a window's drop target for a drag of this application at a
+// point of the window's content; the answers are platform operations.
+class WindowDrag {
+public:
+    WindowDrag(WindowDriver& driver, listdrag::HereSource& source, u32 mask)
+        : mDriver(driver), mSource(source), mMask(mask)
+    {
+    }
+    u32 Enter(const CLPoint& p)
+    {
+        u32 operations = 0;
+        Drop()->DraggingEntered(Info(p), operations);
+        return operations;
+    }
+    u32 Move(const CLPoint& p) { return Drop()->DraggingUpdated(Info(p)); }
+    u32 DropAt(const CLPoint& p) { return Drop()->PerformDrop(Info(p)); }
+    LDrop* Drop() { return FindDrop(mDriver.Native()); }
+
+private:
+    PlatformDragInfo Info(const CLPoint& p)
+    {
+        const QPoint global = mDriver.Content()->mapToGlobal(QPoint(p.mX, p.mY));
+        PlatformDragInfo info;
+        info.mX = global.x();
+        info.mY = global.y();
+        info.mSourceMask = mMask;
+        info.mFromHere = true;
+        info.mData = &mSource;
+        return info;
+    }
+    WindowDriver& mDriver;
+    listdrag::HereSource& mSource;
+    u32 mMask;
 };
 
 // The middle of a pane's rectangle, in the coordinates of its window frame's content.
