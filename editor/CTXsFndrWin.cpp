@@ -38,6 +38,12 @@ CTXsFndrCell::CTXsFndrCell(LPane* list) : LListCell(list), mLabel(this, 0), mMem
     mMemo.SetFont(StdFontOf(kStdFontFixed));
 }
 
+i32 CTXsFndrCell::PrefWidth(LPort& context, i32 code)
+{
+    const i32 width = Container() ? Container()->Rect().Width() : 0;
+    return width > 0 ? width : LListCell::PrefWidth(context, code);
+}
+
 // ---- list ----
 
 CTXsFndrList::CTXsFndrList(LPane* owner, const CTXsDocContext& context)

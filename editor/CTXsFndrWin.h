@@ -28,6 +28,9 @@ class CTXsFndrCell : public LListCell {
 public:
     explicit CTXsFndrCell(LPane* list);
 
+    // As wide as the list once it has a width (a row spans the list), else the layout's.
+    i32 PrefWidth(LPort& context, i32 code) override;
+
     LTextPane mLabel;
     LTextPane mMemo;
 };

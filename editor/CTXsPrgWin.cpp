@@ -50,6 +50,12 @@ CTXsPrgCell::CTXsPrgCell(LPane* list)
     mRecall.SetTitle(WindowString(1));
 }
 
+i32 CTXsPrgCell::PrefWidth(LPort& context, i32 code)
+{
+    const i32 width = Container() ? Container()->Rect().Width() : 0;
+    return width > 0 ? width : LListCell::PrefWidth(context, code);
+}
+
 // ---- list ----
 
 CTXsPrgList::CTXsPrgList(LPane* owner, const CTXsDocContext& context, CSimEngine* engine)

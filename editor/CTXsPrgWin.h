@@ -32,6 +32,9 @@ class CTXsPrgCell : public LListCell {
 public:
     explicit CTXsPrgCell(LPane* list);
 
+    // As wide as the list once it has a width (a row spans the list), else the layout's.
+    i32 PrefWidth(LPort& context, i32 code) override;
+
     LTextPane mNumber;
     CStateButton mRecall;
     LEditText mName;
