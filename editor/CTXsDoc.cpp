@@ -299,12 +299,14 @@ void CTXsDoc::ToggleSimulator()
         mMidiIn.Close();
         mSim.Stop();
     } else {
-        mSim.Start();
-        const CRecord* prefs = mDocRef ? mDocRef->mParent : nullptr;
-        const LStr source =
-            GetParamStringOr(GetSubRecord(prefs, kPrefMisc), kPrefMidiIn, "");
-        mMidiIn.SetSourceName(source.CStr());
-        mMidiIn.Open(this, &MidiWake);
+        // MIDI input only while the simulator plays.
+        if (mSim.Start()) {
+            const CRecord* prefs = mDocRef ? mDocRef->mParent : nullptr;
+            const LStr source =
+                GetParamStringOr(GetSubRecord(prefs, kPrefMisc), kPrefMidiIn, "");
+            mMidiIn.SetSourceName(source.CStr());
+            mMidiIn.Open(this, &MidiWake);
+        }
     }
     ShowSimState();
 }
