@@ -113,13 +113,8 @@ void CTXsPtCfgWin::SetConfiguredPart(CRecord* part)
         return;
     if (mPart) {
         Listen(false);
-        if (mControls) {
-            // A part on its way out of the set takes no more edits, not even a field's last.
-            if (GetListIndex(mPart) < 0)
-                mControls->BindPart(nullptr);
-            delete mControls;
-            mControls = nullptr;
-        }
+        delete mControls;
+        mControls = nullptr;
     }
     mPart = part;
     if (mPart) {

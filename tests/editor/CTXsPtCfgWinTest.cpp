@@ -354,28 +354,46 @@ TEST_F(CTXsPtCfgWinTest, AMixersChannelCountChangesItsRowsAndTheWindowFitsThem)
 
 TEST_F(CTXsPtCfgWinTest, DeletingThePartEmptiesTheWindowAndTakesNoValueTypedForIt)
 {
-    AddPart(kPartTypeVCO0);
-    CRecord* mixer = AddPart(kPartTypeMIX0, 200);
-    CTXsPtCfgWin& win = Open();
-    win.SetConfiguredPart(mixer);
-    // A value typed but not yet written, in an input and in the form's number field.
-    ClickOnInput(0);
-    ASSERT_NE(win.Inputs().FocusedCell(), nullptr);
-    Type("9");
-    const std::string kept = Input(mixer, 0);
+    // A value typed but not yet written when the part goes: in an input, in the form's number
+    // field. Either field writes it as it loses the focus, which must not reach a part on its
+    // way out of the set.
+    for (const bool inForm : {false, true}) {
+        SCOPED_TRACE(inForm ? "the form's field" : "an input");
+        CRecord* mixer = AddPart(kPartTypeMIX0, 200);
+        const u32 index = mDoc.PartCount() - 1;
+        CTXsPtCfgWin& win = Open();
+        win.SetConfiguredPart(mixer);
+        if (inForm) {
+            ASSERT_NE(win.Controls(), nullptr);
+            LPane* field = win.Controls()->Form().FindById(LStr("ins"))->GetPane();
+            CLRect r = field->Rect();
+            for (const LPane* c = field->Container(); c && c != &win; c = c->Container())
+                r.Offset(c->Rect().mLeft, c->Rect().mTop);
+            ClickAt({(r.mLeft + r.mRight) / 2, (r.mTop + r.mBottom) / 2});
+            ASSERT_TRUE(static_cast<LEditText*>(field)->IsEditing());
+        } else {
+            ClickOnInput(0);
+            ASSERT_NE(win.Inputs().FocusedCell(), nullptr);
+        }
+        Type("3");
+        const std::string keptInput = Input(mixer, 0);
+        const u32 keptInputs = GetArrayLength(mixer, kPartInputs);
 
-    DeleteListRecord(mDoc.Set(), &mDoc.mUndo, kSetParts, 1);
-    EXPECT_EQ(win.ConfiguredPart(), nullptr);
-    EXPECT_EQ(win.Controls(), nullptr);
-    EXPECT_EQ(win.Inputs().Rows(), 0);
-    EXPECT_EQ(Shown(), kNoneShown);
-    ProcessEvents();
+        DeleteListRecord(mDoc.Set(), &mDoc.mUndo, kSetParts, index);
+        EXPECT_EQ(win.ConfiguredPart(), nullptr);
+        EXPECT_EQ(win.Controls(), nullptr);
+        EXPECT_EQ(win.Inputs().Rows(), 0);
+        EXPECT_EQ(Shown(), kNoneShown);
+        ProcessEvents();
 
-    // One undo step, the deletion; undoing it brings the part back as it was.
-    ASSERT_TRUE(mDoc.mUndo.Undo());
-    EXPECT_FALSE(mDoc.mUndo.CanUndo()) << "nothing was recorded for the part on its way out";
-    ASSERT_EQ(mDoc.PartCount(), 2u);
-    EXPECT_EQ(Input(mDoc.Part(1), 0), kept);
+        // One undo step, the deletion; undoing it brings the part back as it was.
+        ASSERT_TRUE(mDoc.mUndo.Undo());
+        EXPECT_FALSE(mDoc.mUndo.CanUndo()) << "nothing was recorded for the part on its way out";
+        ASSERT_EQ(mDoc.PartCount(), index + 1);
+        EXPECT_EQ(Input(mDoc.Part(index), 0), keptInput);
+        EXPECT_EQ(GetArrayLength(mDoc.Part(index), kPartInputs), keptInputs);
+        mWin.reset();
+    }
 }
 
 TEST_F(CTXsPtCfgWinTest, TheWindowsPlaceIsKeptInThePreferences)

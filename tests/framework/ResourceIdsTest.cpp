@@ -29,6 +29,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TXSTFRDLG"}, {"TLYO", "TXSTFRDLG"},
                   {"CST#", "TXSDEVSETNDLG"}, {"TLYO", "TXSDEVSETNDLG"},
                   {"CST#", "CFWUPDVERDLG"}, {"TLYO", "CFWUPDVERDLG"},
+                  // the part configuration window, its form's area and its input rows
+                  {"CST#", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGF"},
+                  {"TLYO", "TXSPTINCELL"},
               }),
               "");
 }
