@@ -298,7 +298,7 @@ TEST_F(CTXsPtCfgWinTest, AnInputIsWrittenOnReturnOrEnterAndWhenItsFieldLosesTheF
         ASSERT_NE(cell, nullptr);
         LAsciiEditText& field = static_cast<CTXsPtInCell*>(cell)->Value();
         ASSERT_TRUE(field.IsEditing());
-        // Clicking selected the field's text whole; typing replaces it.
+        ASSERT_EQ(Str(field.GetText()), "") << "a new part's inputs are empty";
         Type(c.expect.c_str());
         Key(Qt::Key_Left);
         Key(Qt::Key_Right);
@@ -324,6 +324,17 @@ TEST_F(CTXsPtCfgWinTest, AnInputIsWrittenOnReturnOrEnterAndWhenItsFieldLosesTheF
     LStr value("7");
     SetArrayItem(vco, nullptr, kPartInputs, 1, &value, false);
     EXPECT_EQ(Row(1).second, "7");
+
+    // A value typed for one part goes to that part when the window moves on to another.
+    CRecord* other = AddPart(kPartTypeVCO0, 200);
+    const std::string otherBefore = Input(other, 1);
+    ClickOnInput(1);
+    ASSERT_NE(win.Inputs().FocusedCell(), nullptr);
+    Type("2");
+    win.SetConfiguredPart(other);
+    EXPECT_EQ(Input(vco, 1), "72");
+    EXPECT_EQ(Input(other, 1), otherBefore);
+    EXPECT_EQ(Row(1).second, otherBefore);
 }
 
 // A mixer's channel count, set in its form, adds or removes input rows, the window fits them,
