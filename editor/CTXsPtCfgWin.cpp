@@ -3,7 +3,6 @@
 #include "controls/DialogResources.h"
 #include "document/CPrefRecords.h"
 #include "document/CRecord.h"
-#include "document/CRecordRoot.h"
 #include "document/CSetRecords.h"
 #include "document/PartTypes.h"
 #include "document/PrefValues.h"
@@ -95,24 +94,12 @@ CRecord* CTXsPtCfgWin::PlacePrefs() const
     return GetSubRecord(top, kPrefMisc);
 }
 
-void CTXsPtCfgWin::Listen(bool on)
-{
-    if (on) {
-        mRoot = mPart ? GetRecordRoot(mPart) : nullptr;
-        if (mRoot)
-            mRoot->AddListener(this, &CTXsPtCfgWin::OnRecordChange);
-    } else if (mRoot) {
-        mRoot->RemoveListener(this, &CTXsPtCfgWin::OnRecordChange);
-        mRoot = nullptr;
-    }
-}
-
 void CTXsPtCfgWin::SetConfiguredPart(CRecord* part)
 {
     if (part == mPart)
         return;
     if (mPart) {
-        Listen(false);
+        mListener.Stop();
         delete mControls;
         mControls = nullptr;
     }
@@ -123,7 +110,7 @@ void CTXsPtCfgWin::SetConfiguredPart(CRecord* part)
         if (mControls)
             mControls->BindPart(mPart);
         Layout();
-        Listen(true);
+        mListener.Start(mPart);
     }
     const u32 op = mPart ? kOpShow : kOpHide;
     for (LPane* pane : std::initializer_list<LPane*>{&mLabel, &mMemoCaption, &mMemo,

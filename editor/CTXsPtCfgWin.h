@@ -22,9 +22,9 @@
 #include "controls/LTextPane.h"
 #include "editor/CTXsDocContext.h"
 #include "editor/CTXsPtInList.h"
+#include "editor/CTreeListener.h"
 #include "framework/LFrame.h"
 
-class CRecordRoot;
 class CTXsPartCfgFrame;
 struct CRecord;
 struct CRecordChange;
@@ -62,7 +62,6 @@ protected:
 
 private:
     static void OnRecordChange(void* context, CRecordChange* change);
-    void Listen(bool on);
     void ShowPartTexts();
     // The named values that keep the window's place, or null.
     CRecord* PlacePrefs() const;
@@ -70,7 +69,7 @@ private:
     CTXsDocContext mContext;
     CRecord* mPart = nullptr;               // not owned
     CTXsPartCfgFrame* mControls = nullptr;  // owned; null without a form
-    CRecordRoot* mRoot = nullptr;           // not owned; where the window listens
+    CTreeListener mListener{this, &CTXsPtCfgWin::OnRecordChange};
     // The pane numbers of the layout follow this order.
     LTextPane mLabel;
     LTextPane mMemoCaption;

@@ -2,7 +2,6 @@
 
 #include "controls/DialogResources.h"
 #include "document/CRecord.h"
-#include "document/CRecordRoot.h"
 #include "document/CSetRecords.h"
 #include "document/PartTypes.h"
 #include "framework/LEventNames.h"
@@ -59,31 +58,19 @@ CTXsPtInList::CTXsPtInList(LPane* owner) : LCellListPane(owner, CCellSelection::
 CTXsPtInList::~CTXsPtInList()
 {
     // Nothing is written while the rows go.
-    Listen(false);
+    mListener.Stop();
     mPart = nullptr;
-}
-
-void CTXsPtInList::Listen(bool on)
-{
-    if (on) {
-        mRoot = mPart ? GetRecordRoot(mPart) : nullptr;
-        if (mRoot)
-            mRoot->AddListener(this, &CTXsPtInList::OnRecordChange);
-    } else if (mRoot) {
-        mRoot->RemoveListener(this, &CTXsPtInList::OnRecordChange);
-        mRoot = nullptr;
-    }
 }
 
 void CTXsPtInList::SetPart(CRecord* part)
 {
-    Listen(false);
+    mListener.Stop();
     // A value typed for the old part is written to it as its field loses the focus.
     if (Rows() > 0)
         RemoveRows(0, Rows());
     mPart = part;
     Rebuild();
-    Listen(true);
+    mListener.Start(mPart);
 }
 
 void CTXsPtInList::Rebuild()
@@ -155,7 +142,7 @@ void CTXsPtInList::OnRecordChange(void* context, CRecordChange* change)
     if (!self->mPart || !change || change->mRecord != self->mPart)
         return;
     if (change->mKind == CRecordChange::kTreeDetached) {
-        self->Listen(false);
+        self->mListener.Stop();
         self->mPart = nullptr;
         if (self->Rows() > 0)
             self->RemoveRows(0, self->Rows());

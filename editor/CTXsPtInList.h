@@ -13,8 +13,8 @@
 #include "controls/LAsciiEditText.h"
 #include "controls/LCellListPane.h"
 #include "controls/LTextPane.h"
+#include "editor/CTreeListener.h"
 
-class CRecordRoot;
 struct CRecord;
 struct CRecordChange;
 
@@ -56,12 +56,11 @@ public:
 
 private:
     static void OnRecordChange(void* context, CRecordChange* change);
-    void Listen(bool on);
     // Every row removed, then one per input value inserted.
     void Rebuild();
     // The field's whole text selected and written into the input of row.
     void WriteValue(CTXsPtInCell* cell, i32 row);
 
     CRecord* mPart = nullptr;      // not owned
-    CRecordRoot* mRoot = nullptr;  // not owned; where the list listens
+    CTreeListener mListener{this, &CTXsPtInList::OnRecordChange};
 };
