@@ -12,6 +12,8 @@
 #include "framework/LLayoutInterp.h"
 #include "framework/LThemeColor.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr u32 kPanelKind = 1;
@@ -65,9 +67,7 @@ CTXsPtCfgWin::CTXsPtCfgWin(LHandler* next, LPane* container, const CTXsDocContex
     mMemoCaption.SetFont(caption);
     mInputsCaption.SetFont(caption);
 
-    for (LPane* pane : std::initializer_list<LPane*>{&mLabel, &mMemoCaption, &mMemo,
-                                                     &mInputsCaption, &mInputs})
-        pane->SetState(kOpHide);
+    SetPartPanesState(kOpHide);
     FitWindow();
 
     const CPrefRect place = ReadRectPref(PlacePrefs(), kPlacePref);
@@ -112,12 +112,16 @@ void CTXsPtCfgWin::SetConfiguredPart(CRecord* part)
         Layout();
         mListener.Start(mPart);
     }
-    const u32 op = mPart ? kOpShow : kOpHide;
+    SetPartPanesState(mPart ? kOpShow : kOpHide);
+    mInputs.SetPart(mPart);
+    FitWindow();
+}
+
+void CTXsPtCfgWin::SetPartPanesState(u32 op)
+{
     for (LPane* pane : std::initializer_list<LPane*>{&mLabel, &mMemoCaption, &mMemo,
                                                      &mInputsCaption, &mInputs})
         pane->SetState(op);
-    mInputs.SetPart(mPart);
-    FitWindow();
 }
 
 void CTXsPtCfgWin::ShowPartTexts()

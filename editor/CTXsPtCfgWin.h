@@ -62,6 +62,8 @@ protected:
 
 private:
     static void OnRecordChange(void* context, CRecordChange* change);
+    // Every member but the form's area: shown (op 0) or hidden (op 1).
+    void SetPartPanesState(u32 op);
     void ShowPartTexts();
     // The named values that keep the window's place, or null.
     CRecord* PlacePrefs() const;
