@@ -228,6 +228,14 @@ TEST_F(CTXsPtCfgWinTest, OnePartShowsItsLabelMemoFormAndInputsAndNonePartShowsOn
     ExpectTidyLayout(win);
     EXPECT_GT(win.GetWindowRect().Height(), empty.Height() + 100) << "fitted to the part";
 
+    // The close box only hides the window; it keeps its part.
+    dialogtest::Do(win, dialogtest::Act::kCloseBox);
+    ProcessEvents();
+    EXPECT_FALSE(win.HasFlags(LPane::kWindowShown));
+    EXPECT_EQ(win.ConfiguredPart(), vco);
+    win.Show();
+    ProcessEvents();
+
     // A type without a form: the rest of the window works.
     win.SetConfiguredPart(out);
     EXPECT_EQ(win.Controls(), nullptr);
