@@ -36,6 +36,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"TLYO", "TXSWIN"},     // the set window
                   {"TLYO", "TXSCTLFRM"},  // its control strip
                   {"TLYO", "TXSVIEWFRM"}, // its diagram and scroll bars
+                  // the part configuration window, its form's area and its input rows
+                  {"CST#", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGF"},
+                  {"TLYO", "TXSPTINCELL"},
               }),
               "");
 }
