@@ -5,7 +5,6 @@
 #include "foundation/VolumeUrl.h"
 #include "framework/LEventNames.h"
 #include "framework/LKeyboard.h"
-#include "framework/LMouse.h"
 #include "framework/LPane.h"
 #include "framework/LWindow.h"
 #include "framework/native/MWindowDelegate.h"
@@ -103,8 +102,7 @@ bool LDrop::IsCopyOnly() const
 
 bool LDrop::IsShiftDown() const
 {
-    const u32 modifiers = gMouse ? gMouse->Modifiers() : 0;
-    return (modifiers & LKeyboard::kShift) != 0;
+    return (mModifiers & LKeyboard::kShift) != 0;
 }
 
 bool LDrop::PasteboardHasType(const LScrapType& type)
@@ -167,6 +165,7 @@ void LDrop::Refresh(const PlatformDragInfo& info)
     mAccessor.SetSource(info.mFromHere ? info.mData : nullptr);
     mLocation = CLPoint{info.mX, info.mY};
     mSourceMask = info.mSourceMask;
+    mModifiers = info.mModifiers;
     mFeedback = kFeedbackNone;
 }
 

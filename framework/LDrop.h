@@ -70,8 +70,10 @@ public:
     u32 Feedback() const { return mFeedback; }
     // The source allows copy and nothing else (of copy, link, generic and move).
     bool IsCopyOnly() const;
-    // Shift is held now.
+    // Shift is held in the drag's latest event (not the mouse object's, which no event of the
+    // drag updates).
     bool IsShiftDown() const;
+    u32 Modifiers() const { return mModifiers; }
     // The mouse in top-left screen coordinates.
     const CLPoint& Location() const { return mLocation; }
     u32 SourceMask() const { return mSourceMask; }
@@ -113,6 +115,7 @@ private:
     PlatformMimeSource* mData = nullptr;    // the drag's, during a callback only
     LHandler* mTarget = nullptr;            // not owned
     u32 mSourceMask = 0;
+    u32 mModifiers = 0;                     // the drag event's keys
     CScrapAcs_Cca mAccessor;                // bound to mData for drags from here
 };
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformDrag.h"
 
 #include "platform/PlatformImageQt.h"
+#include "platform/PlatformInputEvents.h"
 #include "platform/PlatformMimeQt.h"
 #include "platform/PlatformWindowImpl.h"
 #include "platform/PlatformWindowQt.h"
@@ -88,6 +89,8 @@ PlatformDragInfo InfoOf(QWidget* view, const QDropEvent* event, DropSource& sour
     info.mX = global.x();
     info.mY = global.y();
     info.mFromHere = event->source() != nullptr;
+    // The event's own keys: the drag's loop holds the mouse, so no mouse event carries them.
+    info.mModifiers = PlatformModifiersFromQt(uint32_t(event->modifiers().toInt()));
     info.mSourceMask =
         BitsOf(event->possibleActions()) | (info.mFromHere ? kPlatformDragGeneric : 0);
     info.mData = &source;

@@ -36,6 +36,8 @@ struct PlatformDragInfo {
     int32_t mY = 0;
     uint32_t mSourceMask = 0;           // the operations the source allows
     bool mFromHere = false;             // the drag started in this application
+    uint32_t mModifiers = 0;            // the keys held in the drag's event
+                                        // (platform/PlatformInputEvents.h bits)
     PlatformMimeSource* mData = nullptr; // the dragged data; only during the callback
 };
 

@@ -90,19 +90,20 @@ protected:
     }
     QWidget* Content() { return PlatformWindowAccess::ContentWidget(mFrame->mWindow->Native()); }
 
-    // A drag from another program, offering copy and move, over the content at the points;
-    // whether each move was accepted, and the drop's action (IgnoreAction when refused).
+    // A drag from another program, offering copy and move, over the content at the points with
+    // the keys held; whether each move was accepted, and the drop's action (IgnoreAction when
+    // refused).
     Qt::DropAction DragFromElsewhere(const std::vector<CLPoint>& path, std::vector<bool>* accepted,
-                                     bool drop = true)
+                                     bool drop = true, Qt::KeyboardModifiers keys = {})
     {
         QMimeData data;
         data.setData("text/uri-list", QByteArray("file:///tmp/a.txs\r\n"));
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         const QPoint first(path.front().mX, path.front().mY);
-        QDragEnterEvent enter(first, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(first, actions, &data, Qt::LeftButton, keys);
         QCoreApplication::sendEvent(Content(), &enter);
         for (const CLPoint& p : path) {
-            QDragMoveEvent move(QPoint(p.mX, p.mY), actions, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragMoveEvent move(QPoint(p.mX, p.mY), actions, &data, Qt::LeftButton, keys);
             QCoreApplication::sendEvent(Content(), &move);
             if (accepted)
                 accepted->push_back(move.isAccepted());
@@ -110,7 +111,7 @@ protected:
         if (!drop)
             return Qt::IgnoreAction;
         QDropEvent dropped(QPoint(path.back().mX, path.back().mY), actions, &data, Qt::NoButton,
-                           Qt::NoModifier);
+                           keys);
         QCoreApplication::sendEvent(Content(), &dropped);
         return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
     }
@@ -262,6 +263,8 @@ TEST_F(CListDragDropHelperTest, ShiftFramesTheItemUnderTheMouseOnlyWhereTheListT
         u32 mKind;
         u32 mFeedback;
         u32 mOperation;
+        Qt::KeyboardModifiers mDragKeys = Qt::ShiftModifier;  // in the drag's events
+        u32 mMouseKeys = 0;  // the mouse object's, which no event of a drag updates
     };
     const Case cases[] = {
         {"a link onto row 4", H::kLinkWithShift, Boundary(4), true, {0, 4}, D::kItemFrame,
@@ -270,13 +273,15 @@ TEST_F(CListDragDropHelperTest, ShiftFramesTheItemUnderTheMouseOnlyWhereTheListT
          D::kItemFrame, LDrop::kFeedbackNone, 0},
         {"without the flag Shift is a copy", 0, Boundary(4), true, {0, 4}, D::kLineAbove,
          LDrop::kFeedbackCopy, 3},
+        {"Shift on the mouse from before the drag only: a copy", H::kLinkWithShift, Boundary(4),
+         true, {0, 4}, D::kLineAbove, LDrop::kFeedbackCopy, 3, Qt::NoModifier, LKeyboard::kShift},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
         Open(M::kExtended, 6, c.mFlags);
-        gMouse->SetModifiers(LKeyboard::kShift);
+        gMouse->SetModifiers(c.mMouseKeys);
         std::vector<bool> accepted;
-        DragFromElsewhere({c.mAt}, &accepted, false);
+        DragFromElsewhere({c.mAt}, &accepted, false, c.mDragKeys);
         EXPECT_EQ(accepted, (std::vector<bool>{c.mTaken}));
         EXPECT_EQ(mHelper->MarkPos(), c.mMark);
         EXPECT_EQ(mHelper->MarkKindNow(), c.mKind);
@@ -289,7 +294,7 @@ TEST_F(CListDragDropHelperTest, ShiftFramesTheItemUnderTheMouseOnlyWhereTheListT
             ProcessEvents();
             mFrame->Screenshot("list-link-frame");
         }
-        const Qt::DropAction action = DragFromElsewhere({c.mAt}, nullptr);
+        const Qt::DropAction action = DragFromElsewhere({c.mAt}, nullptr, true, c.mDragKeys);
         EXPECT_EQ(action, c.mTaken ? Qt::CopyAction : Qt::IgnoreAction);
         if (c.mTaken)
             EXPECT_EQ(mList->mDrops, (std::vector<DragList::DropSeen>{{c.mMark, c.mOperation}}));
@@ -311,6 +316,8 @@ TEST_F(CListDragDropHelperTest, ARowOfThisListMovesButNotOntoItsOwnPlace)
         u32 mSourceMask;
         bool mKeepOwnPlace;
         std::vector<DragList::DropSeen> mDrops;
+        u32 mDragKeys = 0;   // held in the drag's events
+        u32 mMouseKeys = 0;  // the mouse object's, which no event of a drag updates
     };
     // What a drag of the application allows, and a source that allows copy alone.
     const u32 copyMove =
@@ -322,6 +329,10 @@ TEST_F(CListDragDropHelperTest, ARowOfThisListMovesButNotOntoItsOwnPlace)
         {"to the top: a move", 0, copyMove, false, {{{0, 0}, 2}}},
         {"its own place, kept", 2, copyMove, true, {{{0, 2}, 2}}},
         {"a source that only copies", 3, kPlatformDragCopy, false, {{{0, 3}, 3}}},
+        {"its own place with Shift held in the drag", 3, copyMove, false, {{{0, 3}, 2}},
+         kPlatformShiftKey},
+        {"its own place with Shift on the mouse from before", 3, copyMove, false, {}, 0,
+         LKeyboard::kShift},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -335,6 +346,8 @@ TEST_F(CListDragDropHelperTest, ARowOfThisListMovesButNotOntoItsOwnPlace)
             mHelper->SetDragPayload(new LScrapData, true);
         HereSource source;
         HereDrag drag(*mFrame, source, c.mSourceMask);
+        drag.mModifiers = c.mDragKeys;
+        gMouse->SetModifiers(c.mMouseKeys);
         const CLPoint at = Boundary(c.mBoundary);
         drag.Enter(at.mX, at.mY);
         const u32 over = drag.Move(at.mX, at.mY);

@@ -84,8 +84,8 @@ public:
 };
 
 // The drag callbacks of the window's LDrop for a drag of this application, at points of the
-// content, the source allowing the operations of sourceMask; the answers are platform
-// operations.
+// content, the source allowing the operations of sourceMask, with the keys of mModifiers held;
+// the answers are platform operations.
 class HereDrag {
 public:
     HereDrag(PaneHostFrame& frame, HereSource& source, u32 sourceMask)
@@ -102,6 +102,7 @@ public:
     u32 DropAt(int x, int y) { return Drop()->PerformDrop(Info(x, y)); }
     void Exit() { Drop()->DraggingExited(); }
     LDrop* Drop() { return FindDrop(mFrame.mWindow->Native()); }
+    u32 mModifiers = 0;  // platform modifier bits
 
 private:
     PlatformDragInfo Info(int x, int y)
@@ -113,6 +114,7 @@ private:
         info.mY = global.y();
         info.mSourceMask = mMask;
         info.mFromHere = true;
+        info.mModifiers = mModifiers;
         info.mData = &mSource;
         return info;
     }

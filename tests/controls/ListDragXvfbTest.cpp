@@ -1,7 +1,8 @@
 // A row dragged within its list with a real QDrag on an X server of the test's own (Xvfb, the
 // xcb platform): a press on a selected row and a move start the drag, moves inside the drag's
 // own loop bring it over a row boundary of the same list, and the release drops it there: a
-// move to the boundary the insertion mark showed; dropped on its own place, nothing. The mouse
+// move to the boundary the insertion mark showed; dropped on its own place, nothing; with Shift
+// pressed during the drag, a link onto the row under the mouse. The mouse
 // is moved through the window system's entry point while the drag runs; a timer cancels a drag
 // that does not end. Skipped (77) where Xvfb cannot start.
 
@@ -61,16 +62,18 @@ protected:
         return PlatformWindowAccess::ContentWidget(mFrame->mWindow->Native())
             ->mapToGlobal(QPoint(x, y));
     }
-    void Mouse(QPoint global, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type)
+    void Mouse(QPoint global, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type,
+               Qt::KeyboardModifiers keys = {})
     {
         QWindow* window = mFrame->Handle();
         qt_handleMouseEvent(window, window->mapFromGlobal(global), global, buttons, button, type,
-                            Qt::NoModifier, mStamp += 20);
+                            keys, mStamp += 20);
     }
 
     // Presses row 1 (selected alone), moves to start the drag, and inside the drag moves to y
-    // of the list's middle column and releases there; true when the drag ended.
-    bool DragRowOneTo(int y)
+    // of the list's middle column and releases there, holding the keys from the first move in
+    // the drag on; true when the drag ended.
+    bool DragRowOneTo(int y, Qt::KeyboardModifiers keys = {})
     {
         mList->SelectItem({0, 1});
         const QPoint press = Global(120, kListRect.mTop + 30);
@@ -79,12 +82,14 @@ protected:
             return false;
         const QPoint over = Global(120, y - 6);
         const QPoint there = Global(120, y);
-        QTimer::singleShot(100,
-                           [&] { Mouse(over, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
-        QTimer::singleShot(200,
-                           [&] { Mouse(there, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove); });
+        QTimer::singleShot(100, [&] {
+            Mouse(over, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, keys);
+        });
+        QTimer::singleShot(200, [&] {
+            Mouse(there, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove, keys);
+        });
         QTimer::singleShot(300, [&] {
-            Mouse(there, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+            Mouse(there, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, keys);
         });
         QTimer::singleShot(kGiveUpMs, [] { QDrag::cancel(); });
         Mouse(press + QPoint(0, 8), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
@@ -120,6 +125,20 @@ TEST_F(ListDragXvfbTest, ARowDroppedOnItsOwnPlaceStaysWhereItIs)
     EXPECT_EQ(mHelper->MarkPos(), (CLPoint{0, 2}));
     EXPECT_TRUE(mList->mDrops.empty());
     EXPECT_EQ(RectsOf(mList->Selection()), (std::vector<CLRect>{{0, 1, 1, 2}}));
+    EXPECT_FALSE(PlatformDrag::IsRunning());
+}
+
+TEST_F(ListDragXvfbTest, ShiftPressedDuringTheDragLinksOntoTheRowUnderTheMouse)
+{
+    // A list that takes links; Shift goes down once the drag runs, so only the drag's own
+    // events carry it (the mouse object saw the press without it).
+    mHelper = std::make_unique<CListDragDropHelper>(mList.get(), LListPane::kRows,
+                                                    CListDragDropHelper::kLinkWithShift);
+    mList->mHelper = mHelper.get();
+    // Inside row 4, just below boundary 4.
+    ASSERT_TRUE(DragRowOneTo(kListRect.mTop + 4 * 20 + 3, Qt::ShiftModifier));
+    EXPECT_EQ(mList->mDrops, (std::vector<DragList::DropSeen>{{{0, 4}, 4}})) << "a link onto row 4";
+    EXPECT_FALSE(gMouse->IsShift());
     EXPECT_FALSE(PlatformDrag::IsRunning());
 }
 

@@ -2,11 +2,12 @@
 
 // A window frame for the tests of panes in real windows, standing where a frame of the
 // framework will stand: it keeps the panes whose container it is, brings them to its state and
-// passes its window-shown, active and key changes down, routes its window's clicks to the pane
-// under the mouse as "LMouse_Click" from the mouse object, makes the pane that asks for the
-// focus its focus holder and its keys' target, paints its window white and then its panes,
-// and turns its panes' invalidations into the window's (recording them). Everything else is
-// recorded and passed on as RecordingFrame does, so the application takes the mouse capture.
+// passes its window-shown, active and key changes down, routes its window's clicks and wheel
+// deliveries to the pane under the mouse as "LMouse_Click" and "LMouse_Wheel" from the mouse
+// object, makes the pane that asks for the focus its focus holder and its keys' target, paints
+// its window white and then its panes, and turns its panes' invalidations into the window's
+// (recording them). Everything else is recorded and passed on as RecordingFrame does, so the
+// application takes the mouse capture.
 //
 // Its panes must go before it. Main thread only.
 
@@ -21,6 +22,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -145,6 +147,18 @@ public:
         testsupport::ProcessEvents();
     }
     void Release(int x, int y) { Mouse(x, y, QEvent::MouseButtonRelease, {}); }
+    // A wheel turn over a point of the content, as the window system delivers it (angle in
+    // eighths of a degree, 120 a notch); the main loop's pump hands it on a moment later.
+    void Wheel(int x, int y, QPoint angle)
+    {
+        QWidget* content = PlatformWindowAccess::ContentWidget(mWindow->Native());
+        const QPointF local(x, y);
+        const QPointF global = content->mapToGlobal(local);
+        QCursor::setPos(global.toPoint());
+        QWheelEvent wheel(local, global, QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(content, &wheel);
+    }
     void Click(int x, int y, Qt::KeyboardModifiers modifiers = {})
     {
         Press(x, y, modifiers);
@@ -212,6 +226,13 @@ private:
             LWinGC port(mWindow->ContentView(), LWinGC::kMeasuring);
             LPane* under = PaneAt(port.ScreenToLocal(gMouse->Location()));
             DispatchEvent(LEvent::Make(LMouse_Click, gMouse, under ? static_cast<LHandler*>(under) : this));
+            return true;
+        }
+        if (e.Is(LWindow_Wheel)) {
+            LWinGC port(mWindow->ContentView(), LWinGC::kMeasuring);
+            LPane* under = PaneAt(port.ScreenToLocal(gMouse->Location()));
+            LHandler* target = under ? static_cast<LHandler*>(under) : this;
+            DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, target));
             return true;
         }
         if (e.Is(LWindow_Update)) {

@@ -27,6 +27,16 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TXSAIASNCELL"}, {"TLYO", "TXSAIASNCELL"},
                   {"CST#", "TXSDIASNCELL"}, {"TLYO", "TXSDIASNCELL"},
                   {"CST#", "TXSDOASNCELL"}, {"TLYO", "TXSDOASNCELL"},
+                  {"TPNG", "APP"}, // the icon of the dialogs
+                  // the dialogs: texts and layouts
+                  {"CST#", "CSIMPLEPROGRESSDIALOG"}, {"TLYO", "CSIMPLEPROGRESSDIALOG"},
+                  {"CST#", "CSIMPLEMESSAGEDIALOG"},
+                  {"CST#", "CSAVECHANGESDIALOG"}, {"TLYO", "CSAVECHANGESDIALOG"},
+                  {"CST#", "ABOUT"}, {"TLYO", "ABOUT"},
+                  {"CST#", "CMACMIDIINPUTDIALOG"}, {"TLYO", "CMACMIDIINPUTDIALOG"},
+                  {"CST#", "TXSTFRDLG"}, {"TLYO", "TXSTFRDLG"},
+                  {"CST#", "TXSDEVSETNDLG"}, {"TLYO", "TXSDEVSETNDLG"},
+                  {"CST#", "CFWUPDVERDLG"}, {"TLYO", "CFWUPDVERDLG"},
               }),
               "");
 }
