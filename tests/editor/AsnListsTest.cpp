@@ -360,6 +360,35 @@ TEST_F(DiListTest, Screenshot)
     asnrig::Screenshot(*mHost, "DiAsnList");
 }
 
+// Rows that the prototype cell draws show their panes after the native controls' images:
+// the label of every row is painted, not only the first row's.
+TEST_F(AiListTest, EveryRowShowsItsLabelBesideTheNativeControlsImages)
+{
+    for (u32 id = 1; id <= 3; ++id)
+        mDoc.Builder().AddPart(kPartTypePOT0, id, {}, {}, true);
+    NumberPartsByType(mDoc.Set());
+    Open();
+    ProcessFor(100);
+    QWidget* widget = asnrig::Widget(*mHost);
+    QWidget* content = PlatformWindowAccess::ContentWidget(mHost->Window()->Native());
+    const QImage shot = widget->grab().toImage();
+    const QPoint contentAt = content->mapTo(widget, QPoint(0, 0));
+    const CLRect name = mList->Prototype()->Children().Front()->Rect();
+    for (i32 row = 0; row < 3; ++row) {
+        const CLRect item = mList->ItemRect({0, row});
+        int dark = 0;
+        for (i32 y = name.mTop; y < name.mBottom; ++y) {
+            for (i32 x = name.mLeft; x < name.mRight; ++x) {
+                const QColor c = shot.pixelColor(contentAt.x() + item.mLeft + x,
+                                                 contentAt.y() + item.mTop + y);
+                if (c.lightness() < 100)
+                    ++dark;
+            }
+        }
+        EXPECT_GT(dark, 10) << "row " << row << " shows its label";
+    }
+}
+
 TEST_F(DoListTest, Screenshot)
 {
     mDoc.Builder().AddPart(kPartTypeSWT0, 1, {}, {}, true);
