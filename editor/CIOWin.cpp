@@ -7,7 +7,7 @@
 #include "document/CUndoGroup.h"
 #include "document/SetEditing.h"
 #include "editor/CTXsDocContext.h"
-#include "editor/EditorResources.h"
+#include "controls/DialogResources.h"
 #include "framework/LEventNames.h"
 #include "framework/LFont.h"
 #include "framework/LThemeColor.h"
@@ -41,7 +41,7 @@ CIOWin::CIOWin(LHandler* next, LPane* container, const CTXsDocContext* context)
     SetBackColor(background);
     LFont small;
     GetStdFont(small, kStdFontSmall);
-    const LRefOf<LStrListHolder> strings = LoadStringsRes("IOWIN");
+    const LRefOf<LStrListHolder> strings = LoadDialogStrings("IOWIN");
     mCountLabel.SetFont(small);
     mCountLabel.SetText(GetStrListString(strings, 1));
     mPtrxLabel.SetFont(small);
@@ -50,7 +50,7 @@ CIOWin::CIOWin(LHandler* next, LPane* container, const CTXsDocContext* context)
     mPtrx.SetRange(0, kMaxPtrx, 1);
     for (u32 i = 3; i <= 6; ++i)
         mHeader.AddItem(GetStrListString(strings, i), small);
-    SetLayout(LoadLayoutRes("IOWIN"));
+    SetLayout(LoadDialogLayout("IOWIN"));
     SetTitle(GetStrListString(strings, 0).CStr());
     LoadFields();
     if (CRecordRoot* holder = GetRecordRoot(mContext->mRoot))

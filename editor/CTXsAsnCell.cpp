@@ -1,6 +1,6 @@
 #include "editor/CTXsAsnCell.h"
 
-#include "editor/EditorResources.h"
+#include "controls/DialogResources.h"
 #include "framework/LFont.h"
 
 namespace {
@@ -34,8 +34,8 @@ CTXsAsnCell::CTXsAsnCell(LPane* list)
 
 void CTXsAsnCell::InitCell(const char* id, u32 popupItems)
 {
-    SetLayout(LoadLayoutRes(id));
-    const LRefOf<LStrListHolder> strings = LoadStringsRes(id);
+    SetLayout(LoadDialogLayout(id));
+    const LRefOf<LStrListHolder> strings = LoadDialogStrings(id);
     for (u32 i = 0; i < popupItems; ++i)
         mKind.AddItem(GetStrListString(strings, i));
 }

@@ -4,7 +4,7 @@
 #include "document/CRecord.h"
 #include "document/PrefValues.h"
 #include "editor/CTXsDocContext.h"
-#include "editor/EditorResources.h"
+#include "controls/DialogResources.h"
 #include "framework/LFont.h"
 #include "framework/LThemeColor.h"
 
@@ -58,8 +58,8 @@ void CTXsAsnWin::Init(CTXsAsnList* list, const char* id, u32 columns)
 {
     mList = list;
     mNavi.SetMainPane(list);
-    SetLayout(LoadLayoutRes(id));
-    const LRefOf<LStrListHolder> strings = LoadStringsRes(id);
+    SetLayout(LoadDialogLayout(id));
+    const LRefOf<LStrListHolder> strings = LoadDialogStrings(id);
     SetTitle(GetStrListString(strings, 0).CStr());
     LFont small;
     GetStdFont(small, kStdFontSmall);

@@ -6,7 +6,7 @@
 #include "document/CSetRecords.h"
 #include "document/CUndoGroup.h"
 #include "editor/CTXsDocContext.h"
-#include "editor/EditorResources.h"
+#include "controls/DialogResources.h"
 #include "framework/LEventNames.h"
 #include "framework/LFont.h"
 
@@ -30,7 +30,7 @@ CTXsIoCell::CTXsIoCell(LPane* list)
     GetStdFont(fixed, kStdFontFixed);
     mNumber.SetFont(fixed);
     mNumber.SetAlignment(1);
-    SetLayout(LoadLayoutRes("IOCELL"));
+    SetLayout(LoadDialogLayout("IOCELL"));
 }
 
 CTXsIoList::CTXsIoList(LPane* owner, const CTXsDocContext* context)
