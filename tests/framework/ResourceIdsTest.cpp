@@ -27,6 +27,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TXSAIASNCELL"}, {"TLYO", "TXSAIASNCELL"},
                   {"CST#", "TXSDIASNCELL"}, {"TLYO", "TXSDIASNCELL"},
                   {"CST#", "TXSDOASNCELL"}, {"TLYO", "TXSDOASNCELL"},
+                  // The switch-group window, its cells and the switch choice.
+                  {"CST#", "SWGRPWIN"}, {"TLYO", "SWGRPWIN"}, {"TLYO", "SWGRPCELL"},
+                  {"TLYO", "SWGRPMEMCELL"}, {"CST#", "SWSELDLG"}, {"TLYO", "SWSELDLG"},
                   {"TPNG", "APP"}, // the icon of the dialogs
                   // the dialogs: texts and layouts
                   {"CST#", "CSIMPLEPROGRESSDIALOG"}, {"TLYO", "CSIMPLEPROGRESSDIALOG"},
