@@ -18,6 +18,7 @@
 #include "framework/LStdCmds.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -235,8 +236,15 @@ CTXsSwGrpMemCell::CTXsSwGrpMemCell(LPane* list)
     SetLayout(LoadDialogLayout("SWGRPMEMCELL"));
 }
 
+LScrapType CTXsSwGrpMemList::MemberType()
+{
+    return LScrapType{LStr("org.tavrixset.scraptype.TXsSwGrpMem"), 0};
+}
+
 CTXsSwGrpMemList::CTXsSwGrpMemList(LPane* owner, const CTXsDocContext* context)
-    : LCellListPane(owner, CCellSelection::kExtended, false, false), mContext(context)
+    : LCellListPane(owner, CCellSelection::kExtended, false, false),
+      mContext(context),
+      mDrag(this, LListPane::kRows, 0)
 {
     InsertCols(0, 1);
     if (CRecordRoot* holder = GetRecordRoot(mContext->mRoot))
@@ -298,8 +306,73 @@ void CTXsSwGrpMemList::DeleteSelectedMembers()
     }
 }
 
+void CTXsSwGrpMemList::MoveSelectedMembers(u32 target)
+{
+    const std::vector<u32> rows = SelectedRows(*this);
+    const u32 count = GetArrayLength(mGroup, kSwitchGroupParts);
+    if (!mGroup || rows.empty() || rows.back() >= count)
+        return;
+    const auto* data = static_cast<const u32*>(GetArrayData(mGroup, kSwitchGroupParts));
+    std::vector<u32> ids;
+    for (u32 row : rows)
+        ids.push_back(data[row]);
+    target = std::min<u32>(target, count - u32(rows.size()));
+    {
+        CUndoGroup step(this);
+        for (auto at = rows.rbegin(); at != rows.rend(); ++at)
+            RemoveArrayItem(mGroup, this, kSwitchGroupParts, *at);
+        for (u32 i = 0; i < ids.size(); ++i)
+            InsertArrayItem(mGroup, this, kSwitchGroupParts, target + i, &ids[i]);
+    }
+    SetSelection(LRegion::FromRect({0, i32(target), 1, i32(target + ids.size())}));
+}
+
+bool CTXsSwGrpMemList::HandleDrag(LEvent& event, bool& forward)
+{
+    forward = false;
+    switch (mDrag.HandleEvent(event)) {
+    case CListDragDropHelper::kNotDrag:
+    case CListDragDropHelper::kDragStarted:
+    case CListDragDropHelper::kClickEnded:
+        return false;
+    case CListDragDropHelper::kNeedsPayload: {
+        auto* data = new (std::nothrow) LScrapData;
+        if (data && !data->AddItem(MemberType(), nullptr, 0)) {
+            data->Release();
+            data = nullptr;
+        }
+        mDrag.SetDragPayload(data, IsMultiSelection());
+        forward = true;
+        return true;
+    }
+    case CListDragDropHelper::kDragEntered:
+        if (LDrop* drop = mDrag.Drop()) {
+            if (drop->PasteboardHasType(MemberType()) && mDrag.IsFromThisList())
+                mDrag.SetDropMode(2);
+        }
+        return true;
+    case CListDragDropHelper::kDropped: {
+        const CLPoint target = CListDragDropHelper::MoveTarget(mDrag.Target(), Selection());
+        if (mGroup && target.mY >= 0) {
+            MoveSelectedMembers(u32(target.mY));
+            mDrag.CDragDropHelper::SetDropMode(LDrop::kFeedbackMove);
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
 LEvent CTXsSwGrpMemList::HandleEvent(LEvent event)
 {
+    bool forward = false;
+    if (HandleDrag(event, forward)) {
+        if (forward)
+            return LEvent::Forward(event, event.mSender);
+        LEvent::Consume(event);
+        return event;
+    }
     if (IsDeleteReady(event) && HasSelection(*this))
         static_cast<LMenuBar*>(event.mSender)->EnableCommand(LStdCmd_Delete);
     if (IsDeleteChosen(event) && HasSelection(*this)) {
@@ -314,6 +387,12 @@ void CTXsSwGrpMemList::OnRectChanged(const CLRect& old)
     LCellListPane::OnRectChanged(old);
     if (mRect.Width() > 0)
         SetItemSize(mRect.Width(), ItemHeight());
+}
+
+void CTXsSwGrpMemList::Draw(LPort& port)
+{
+    LCellListPane::Draw(port);
+    mDrag.DrawMark(port);
 }
 
 void CTXsSwGrpMemList::OnRecordChange(void* self, CRecordChange* change)

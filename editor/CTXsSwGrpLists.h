@@ -67,6 +67,9 @@ public:
 
 class CTXsSwGrpMemList : public LCellListPane {
 public:
+    // The scrap type that marks a drag of members; it carries no data.
+    static LScrapType MemberType();
+
     CTXsSwGrpMemList(LPane* owner, const CTXsDocContext* context);
     ~CTXsSwGrpMemList() override;
 
@@ -79,12 +82,20 @@ public:
     bool FillCell(LListCell* cell, const CLPoint& item) override;
     LEvent HandleEvent(LEvent event) override;
     void OnRectChanged(const CLRect& old) override;
+    void Draw(LPort& port) override;
+
+    // Moves the selected members, in their order, to index target counted once they are
+    // taken out; one undo step; the moved rows become the selection.
+    void MoveSelectedMembers(u32 target);
 
 private:
     static void OnRecordChange(void* self, CRecordChange* change);
     void RecordChanged(const CRecordChange* change);
     void DeleteSelectedMembers();
+    // The drag helper's answer for the event; true when the event is done with.
+    bool HandleDrag(LEvent& event, bool& forward);
 
     const CTXsDocContext* mContext; // not owned
     CRecord* mGroup = nullptr;      // not owned
+    CListDragDropHelper mDrag;
 };

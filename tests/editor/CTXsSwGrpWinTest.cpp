@@ -4,6 +4,7 @@
 // chosen one by its label, a member whose part is gone shows "?", a box of a group row is one
 // undo step, and a screenshot.
 
+#include "controls/CListDragDropHelper.h"
 #include "document/CSetRecords.h"
 #include "document/CUndoQ.h"
 #include "document/PartTypes.h"
@@ -135,6 +136,34 @@ TEST_F(CTXsSwGrpWinTest, AGroupsBoxIsOneUndoStep)
     EXPECT_EQ(GetU8Field(Group(0), kSwitchGroupAllOff), 0);
     cell = static_cast<CTXsSwGrpCell*>(mWin->mGroups.FindCell({0, 0}, false));
     EXPECT_FALSE(cell->mAllOff.IsChecked()) << "the row follows the undo";
+}
+
+TEST_F(CTXsSwGrpWinTest, MovingMembersOneAndThreeOfFiveToTheTopKeepsThemSelected)
+{
+    testset::SetU32s(Group(0), kSwitchGroupParts, {10, 11, 12, 13, 14});
+    Open();
+    mWin->mGroups.SelectItem({0, 0});
+    ASSERT_EQ(mWin->mMembers.Rows(), 5);
+    mWin->mMembers.SelectItem({0, 1});
+    mWin->mMembers.AddToSelection({0, 3});
+    // A drop at the top boundary lands at 0 once the dragged rows are out.
+    const CLPoint target =
+        CListDragDropHelper::MoveTarget({0, 0}, mWin->mMembers.Selection());
+    ASSERT_EQ(target.mY, 0);
+    mWin->mMembers.MoveSelectedMembers(u32(target.mY));
+    const auto ids = [&] {
+        const u32* data = static_cast<const u32*>(GetArrayData(Group(0), kSwitchGroupParts));
+        return std::vector<u32>(data, data + GetArrayLength(Group(0), kSwitchGroupParts));
+    };
+    EXPECT_EQ(ids(), (std::vector<u32>{11, 13, 10, 12, 14}));
+    EXPECT_TRUE(LRegion::ContainsPoint(mWin->mMembers.Selection(), {0, 0}));
+    EXPECT_TRUE(LRegion::ContainsPoint(mWin->mMembers.Selection(), {0, 1}));
+    EXPECT_FALSE(LRegion::ContainsPoint(mWin->mMembers.Selection(), {0, 2}));
+    EXPECT_EQ(mWin->mMembers.Rows(), 5);
+
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(ids(), (std::vector<u32>{10, 11, 12, 13, 14})) << "one undo step";
+    EXPECT_EQ(mWin->mMembers.Rows(), 5);
 }
 
 TEST_F(CTXsSwGrpWinTest, Screenshot)
