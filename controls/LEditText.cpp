@@ -1,6 +1,7 @@
 #include "controls/LEditText.h"
 
 #include "controls/CEditText.h"
+#include "controls/LScrollBar.h"
 #include "controls/ScreenToPane.h"
 #include "framework/LAdorner.h"
 #include "framework/LDrawContext.h"
@@ -9,6 +10,7 @@
 #include "framework/LMouse.h"
 #include "framework/LPainters.h"
 #include "framework/LPort.h"
+#include "framework/LWinGC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,9 +32,24 @@ void Send(const char* name, LHandler* sender, LHandler* target)
     DispatchEvent(LEvent::Make(name, sender, target));
 }
 
-// The scroll bars take no room until they are made.
-constexpr i32 kVScrollWidth = 0;
-constexpr i32 kHScrollHeight = 0;
+// State operations the field passes on to its scroll bars.
+bool PassesToBars(u32 op)
+{
+    switch (op) {
+    case LPane::kOpShow:
+    case LPane::kOpHide:
+    case LPane::kOpWindowShown:
+    case LPane::kOpWindowHidden:
+    case LPane::kOpWindowActive:
+    case LPane::kOpWindowInactive:
+    case LPane::kOpContainerChanged:
+    case LPane::kOpWindowKey:
+    case LPane::kOpWindowNotKey:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -44,6 +61,11 @@ LEditText::LEditText(LPane* parent, u32 lineMode, u32 style)
     mFlags |= kOwnBackground;
     mTextBox.SetLineMode(lineMode);
     mTextBox.SetFont(mFont);
+    // The bars take the field's window states as they are made ("LPane_Constructing").
+    if (HasVScroll())
+        mVScroll = new LScrollBar(this, LScrollBar::kVertical, 1);
+    if (HasHScroll())
+        mHScroll = new LScrollBar(this, 0, 1);
 }
 
 LEditText::~LEditText()
@@ -51,6 +73,10 @@ LEditText::~LEditText()
     SetState(kOpHide);
     delete mEditor;
     mEditor = nullptr;
+    delete mHScroll;
+    mHScroll = nullptr;
+    delete mVScroll;
+    mVScroll = nullptr;
     if (mDeathFlag)
         *mDeathFlag = true;
 }
@@ -84,15 +110,42 @@ bool LEditText::HasHScroll() const
     return (mStyle & kScrollBars) && mLineMode == kLines;
 }
 
+i32 LEditText::VScrollWidth() const
+{
+    if (!mVScroll)
+        return 0;
+    LWinGC measure(nullptr, LWinGC::kMeasuring);
+    return mVScroll->PrefWidth(measure, 0);
+}
+
+i32 LEditText::HScrollHeight() const
+{
+    if (!mHScroll)
+        return 0;
+    LWinGC measure(nullptr, LWinGC::kMeasuring);
+    return mHScroll->PrefHeight(measure, 0);
+}
+
+void LEditText::PlaceScrollBars()
+{
+    const i32 frame = (mStyle & kNoFrame) ? 0 : 1;
+    CLRect inset = mRect;
+    inset.Inset(frame, frame);
+    const i32 barWidth = VScrollWidth();
+    const i32 barHeight = HScrollHeight();
+    if (mVScroll)
+        mVScroll->SetRect({inset.mRight - barWidth, inset.mTop, inset.mRight, inset.mBottom - barHeight});
+    if (mHScroll)
+        mHScroll->SetRect({inset.mLeft, inset.mBottom - barHeight, inset.mRight - barWidth, inset.mBottom});
+}
+
 CLRect LEditText::InnerRect() const
 {
     const i32 frame = (mStyle & kNoFrame) ? 0 : 1;
     CLRect inner = mRect;
     inner.Inset(frame, frame);
-    if (HasVScroll())
-        inner.mRight -= kVScrollWidth;
-    if (HasHScroll())
-        inner.mBottom -= kHScrollHeight;
+    inner.mRight -= VScrollWidth();
+    inner.mBottom -= HScrollHeight();
     return inner;
 }
 
@@ -100,10 +153,8 @@ CLRect LEditText::TextArea() const
 {
     CLRect area = mRect;
     area.Inset(LeftMargin(), TopMargin());
-    if (HasVScroll())
-        area.mRight -= kVScrollWidth;
-    if (HasHScroll())
-        area.mBottom -= kHScrollHeight;
+    area.mRight -= VScrollWidth();
+    area.mBottom -= HScrollHeight();
     return area;
 }
 
@@ -319,6 +370,10 @@ void LEditText::UpdateScrollBars()
         fill(mVRange, scrollY, height - area.Height(), area.Height() - lineHeight);
     if (HasHScroll())
         fill(mHRange, scrollX, width - area.Width() + 2, area.Width() - lineHeight);
+    if (mVScroll)
+        mVScroll->SetRange(mVRange.mValue, mVRange.mMin, mVRange.mMax, mVRange.mPage);
+    if (mHScroll)
+        mHScroll->SetRange(mHRange.mValue, mHRange.mMin, mHRange.mMax, mHRange.mPage);
 }
 
 void LEditText::ScrollBarChanged()
@@ -338,6 +393,8 @@ bool LEditText::ScrollBarSetValue(bool vertical, i32 value)
     if (clamped == range.mValue)
         return false;
     range.mValue = clamped;
+    if (LScrollBar* bar = vertical ? mVScroll : mHScroll)
+        bar->SetValue(clamped);
     ScrollBarChanged();
     return true;
 }
@@ -447,6 +504,14 @@ LEvent LEditText::HandleEvent(LEvent event)
             return Consumed();
         }
     }
+    if (event.Is(LScrollBar_Change) && event.mSender &&
+        (event.mSender == mVScroll || event.mSender == mHScroll)) {
+        auto* bar = static_cast<LScrollBar*>(event.mSender);
+        ScrollRange& range = bar == mVScroll ? mVRange : mHRange;
+        range.mValue = bar->GetValue();
+        ScrollBarChanged();
+        return Consumed();
+    }
     if (event.Is(LMouse_Wheel) && gMouse && (HasVScroll() || HasHScroll())) {
         const i32 dx = gMouse->WheelX();
         const i32 dy = gMouse->WheelY();
@@ -526,14 +591,24 @@ void LEditText::OnStateChange(u32 op)
     default:
         break;
     }
+    if (PassesToBars(op)) {
+        if (mVScroll)
+            mVScroll->SetState(op);
+        if (mHScroll)
+            mHScroll->SetState(op);
+    }
     if (mEditor)
         mEditor->SetActive(IsFocusedInKey());
 }
 
 void LEditText::OnRectChanged(const CLRect& old)
 {
-    if (!old.SameSize(mRect) && (HasVScroll() || HasHScroll()))
-        UpdateScrollBars();
+    // The bars share the field's coordinates, so a move carries them along too.
+    if (mVScroll || mHScroll) {
+        PlaceScrollBars();
+        if (!old.SameSize(mRect))
+            UpdateScrollBars();
+    }
     if (mEditor) {
         LDrawContext context;
         LDrawContext::ForPane(context, this);
@@ -559,6 +634,10 @@ bool LEditText::Intersects(const LRegionRef& region)
 
 LPane* LEditText::FindPaneAt(const CLPoint& point)
 {
+    for (LScrollBar* bar : {mVScroll, mHScroll}) {
+        if (LPane* hit = bar ? bar->FindPaneAt(point) : nullptr)
+            return hit;
+    }
     return LPane::FindPaneAt(point) && TextArea().Contains(point) ? this : nullptr;
 }
 
@@ -572,11 +651,11 @@ i32 LEditText::PrefWidth(LPort&, i32 code)
     case -1:
         return LeftFrameWidth();
     case -2:
-        return 2 * left + 2 + (HasVScroll() ? kVScrollWidth : 0);
+        return 2 * left + 2 + VScrollWidth();
     default: {
         i32 width = 0, height = 0;
         TextExtent(width, height);
-        return width + 2 * left + 3 + (HasVScroll() ? kVScrollWidth : 0);
+        return width + 2 * left + 3 + VScrollWidth();
     }
     }
 }
@@ -593,10 +672,10 @@ i32 LEditText::PrefHeight(LPort&, i32 code)
     case -1:
         return top;
     case -2:
-        return 2 * top + (HasHScroll() ? kHScrollHeight : 0);
+        return 2 * top + HScrollHeight();
     default:
         mTextBox.SetFont(mFont);
-        return mTextBox.LineHeight() + 2 * top + (HasHScroll() ? kHScrollHeight : 0);
+        return mTextBox.LineHeight() + 2 * top + HScrollHeight();
     }
 }
 
@@ -610,6 +689,16 @@ void LEditText::Draw(LPort& port)
             flags |= kAdornFocused;
         LTextFieldBorder().Draw(port, FrameRect(), flags);
     }
+    DrawInner(port);
+    // The bars after the text; a bar in a window paints itself, so this draws only into bitmaps.
+    for (LScrollBar* bar : {mVScroll, mHScroll}) {
+        if (bar && (bar->Flags() & kShown))
+            bar->Draw(port);
+    }
+}
+
+void LEditText::DrawInner(LPort& port)
+{
     const CLRect area = TextArea();
     if (!LRegion::IntersectsRect(port.Clip(), area))
         return;

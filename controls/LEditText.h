@@ -20,10 +20,11 @@
 // Editing starts at the focus (state operation 10) and ends at unfocus (11), window hidden
 // (5), fonts changed (23), being disabled (3) or destruction. A disabled field never edits.
 //
-// Scroll bars (style 0x10): line mode 1 would carry a horizontal and a vertical bar, mode 2 a
-// vertical one. The bars are not made here yet: ScrollRange values are what they would show
-// (kept in step with the editor and the text), the bars take no room, and the wheel and
-// ScrollBarChanged move the ranges' values as a bar would.
+// Scroll bars (style 0x10): line mode 1 carries a horizontal and a vertical bar, mode 2 a
+// vertical one; both continuous, children of the field in its container's coordinates, along
+// the right and bottom edges inside the frame. The ScrollRange values are what the bars show,
+// kept in step with the editor and the text; a bar's change, the wheel and ScrollBarSetValue
+// scroll the editor or the drawn text.
 //
 // Main thread only.
 
@@ -37,6 +38,7 @@
 
 class CEditText;
 class LPort;
+class LScrollBar;
 
 class LEditText : public LPane {
 public:
@@ -132,6 +134,8 @@ public:
     bool HasHScroll() const;
     const ScrollRange& VScrollRange() const { return mVRange; }
     const ScrollRange& HScrollRange() const { return mHRange; }
+    LScrollBar* VScrollBar() const { return mVScroll; }
+    LScrollBar* HScrollBar() const { return mHScroll; }
     // Ranges from the text's extent and the editor's scrolling.
     void UpdateScrollBars();
     // A bar's value changed (what "LScrollBar_Change" from a bar does): the editor scrolls
@@ -151,6 +155,8 @@ protected:
     void EndEditing();
     bool IsFocusedInKey() const { return HasFlags(kFocused | kWindowKey); }
 
+    LScrollBar* mVScroll = nullptr; // owned; null without a vertical bar
+    LScrollBar* mHScroll = nullptr; // owned; null without a horizontal bar
     LStr mText;
     CEditText* mEditor = nullptr; // owned
     u32 mStyle;
@@ -189,6 +195,13 @@ private:
     ScrollRange mHRange;
 
     LEvent HandleKeyDown(LEvent event);
+    // The bars' preferred width and height; 0 for a bar the field does not have.
+    i32 VScrollWidth() const;
+    i32 HScrollHeight() const;
+    // The bars along the right and bottom edges inside the frame.
+    void PlaceScrollBars();
+    // The inner rectangle's background and, while not editing, the text.
+    void DrawInner(LPort& port);
     // The filter of the native field: each byte through AcceptChar.
     static bool FilterText(LEditText* owner, i32 kind, LStr* text);
 };

@@ -1,10 +1,36 @@
-// The program: the framework's entry point with the program's own singletons. The application
-// object and the MIDI client join the hooks as they arrive; until then the framework's plain
-// application object runs, without windows.
+// The program: the framework's entry point with the program's own singletons, the MIDI client
+// "TavrixSet" and the application object.
 
+#include "editor/CTXsApp.h"
 #include "framework/AppMain.h"
+#include "simulator/CMidiClient.h"
+
+#include <new>
+
+namespace {
+
+void MakeMidiClient()
+{
+    new (std::nothrow) CMidiClient("TavrixSet");
+}
+
+void DeleteMidiClient()
+{
+    delete gMidiClient;
+}
+
+LApplication* MakeApplication()
+{
+    return new (std::nothrow) CTXsApp();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    return AppMain(argc, argv, LAppLayerHooks());
+    LAppLayerHooks hooks;
+    hooks.mMakeMidiClient = &MakeMidiClient;
+    hooks.mDeleteMidiClient = &DeleteMidiClient;
+    hooks.mMakeApplication = &MakeApplication;
+    return AppMain(argc, argv, hooks);
 }

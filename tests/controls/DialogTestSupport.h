@@ -17,6 +17,9 @@
 #include "tests/support/WindowTestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +29,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace dialogtest {
@@ -88,15 +92,69 @@ inline void Do(LFrame& dialog, Act act, const LPane* pane = nullptr)
     }
 }
 
-// Runs act once the dialog's run has shown it for long enough that a click counts (first a
-// screenshot when shot is not empty). Call before the blocking run.
+// Runs then() once the window shows and has been up long enough that a click counts (a press
+// into a window that became key less than 0.1 s before is no click). The poll goes with the
+// window's widget, and a hidden widget (the dialog is gone) runs nothing.
+inline void WhenShown(QWidget* window, std::function<void()> then)
+{
+    auto* poll = new QTimer(window);
+    poll->setInterval(10);
+    QPointer<QWidget> watched(window);
+    QObject::connect(poll, &QTimer::timeout, [poll, watched, then] {
+        if (!watched || !watched->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [watched, then] {
+            if (watched && watched->isVisible())
+                then();
+        });
+    });
+    poll->start();
+}
+
+// Runs act once the dialog's run has shown it (first a screenshot when shot is not empty).
+// Call before the blocking run.
 inline void DuringRun(LFrame& dialog, std::function<void()> act, std::string shot = {})
 {
-    QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [&dialog, act, shot] {
+    WhenShown(TopWidget(dialog), [&dialog, act, shot] {
         if (!shot.empty())
             SaveShot(dialog, shot);
         act();
     });
+}
+
+// A key to the application's modal window once a dialog made inside the call under test has
+// shown (with title, when given, that dialog); ran, when given, is set then.
+inline void KeyToModalWindow(Qt::Key key, bool* ran = nullptr, const char* title = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    const QString wanted = title ? QString::fromUtf8(title) : QString();
+    QObject::connect(poll, &QTimer::timeout, [poll, key, ran, since, wanted] {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (since->elapsed() > testsupport::kWindowTimeBoxMs) {
+            ADD_FAILURE() << "no modal window came up";
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+        if (!modal || !modal->isVisible() || (!wanted.isEmpty() && modal->title() != wanted))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWindow> watched(modal);
+        QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [watched, key, ran] {
+            if (!watched)
+                return;
+            if (ran)
+                *ran = true;
+            QTest::keyClick(watched, key);
+        });
+    });
+    poll->start();
 }
 
 // While it lives, a run of the dialog that outlives the time box fails the test and is ended

@@ -8,6 +8,7 @@
 
 #include "controls/CEditText.h"
 #include "controls/LEditText.h"
+#include "controls/LScrollBar.h"
 #include "controls/native/MTextField.h"
 #include "framework/CMacMainLoop.h"
 #include "framework/LBitmapGC.h"
@@ -16,6 +17,7 @@
 #include "framework/LMenuItem.h"
 #include "framework/LScrap.h"
 #include "framework/LStdCmds.h"
+#include "platform/PlatformControlQt.h"
 #include "platform/PlatformFontQt.h"
 #include "platform/PlatformTextField.h"
 
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -436,34 +440,124 @@ TEST_F(LEditTextTest, ChangedFontsEndEditingAndRedrawTheField)
     EXPECT_TRUE(!pane) << "the whole pane is drawn again";
 }
 
-// What the scroll bars would show (they are not made yet): the ranges follow the text and the
-// native field's scrolling, and the wheel moves them and the field.
-TEST_F(LEditTextTest, ScrollRangesFollowTheTextTheWheelAndTheNativeField)
+// The centre of a scroll bar's arrow, in the coordinates the bar's rectangle is in.
+CLPoint ArrowAt(LScrollBar& bar, bool down)
 {
-    LEditText* memo = Make<LEditText>({20, 20, 220, 80}, 2, LEditText::kScrollBars);
-    EXPECT_TRUE(memo->HasVScroll());
-    EXPECT_FALSE(memo->HasHScroll());
-    std::string lines;
+    auto* widget = static_cast<QScrollBar*>(PlatformControlAccess::Widget(bar.View()));
+    QStyleOptionSlider option;
+    option.initFrom(widget);
+    option.orientation = widget->orientation();
+    option.minimum = widget->minimum();
+    option.maximum = widget->maximum();
+    option.pageStep = widget->pageStep();
+    option.sliderPosition = widget->sliderPosition();
+    option.sliderValue = widget->value();
+    const QRect arrow = widget->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine, widget);
+    return {bar.Rect().mLeft + arrow.center().x(), bar.Rect().mTop + arrow.center().y()};
+}
+
+QScrollBar* WidgetOf(LScrollBar* bar)
+{
+    return static_cast<QScrollBar*>(PlatformControlAccess::Widget(bar->View()));
+}
+
+TEST_F(LEditTextTest, ScrollBarsLieInsideTheFrameAndTakeTheirRoomFromTheText)
+{
+    LEditText* lines = Make<LEditText>({20, 20, 220, 100}, 1, LEditText::kScrollBars);
+    LScrollBar* vbar = lines->VScrollBar();
+    LScrollBar* hbar = lines->HScrollBar();
+    ASSERT_NE(vbar, nullptr);
+    ASSERT_NE(hbar, nullptr);
+    LBitmapGC port(WhiteBitmap(1, 1));
+    const i32 w = vbar->PrefWidth(port, 0);
+    const i32 h = hbar->PrefHeight(port, 0);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(vbar->Rect(), (CLRect{219 - w, 21, 219, 99 - h}));
+    EXPECT_EQ(hbar->Rect(), (CLRect{21, 99 - h, 219 - w, 99}));
+    EXPECT_EQ(lines->TextArea(), (CLRect{22, 22, 218 - w, 98 - h}));
+    EXPECT_EQ(lines->InnerRect(), (CLRect{21, 21, 219 - w, 99 - h}));
+    EXPECT_EQ(lines->PrefWidth(port, -2), 2 * 2 + 2 + w);
+    EXPECT_EQ(lines->PrefHeight(port, -2), 2 * 2 + h);
+    // The native bars are in the window, over their rectangles, as the field is shown.
+    ProcessEvents();
+    EXPECT_TRUE(WidgetOf(vbar)->isVisible());
+    EXPECT_EQ(WidgetOf(vbar)->geometry(), QRect(219 - w, 21, w, 78 - h));
+
+    // A move carries the bars along; hiding the field hides them.
+    lines->SetRect({40, 30, 260, 110});
+    EXPECT_EQ(vbar->Rect(), (CLRect{259 - w, 31, 259, 109 - h}));
+    EXPECT_EQ(hbar->Rect(), (CLRect{41, 109 - h, 259 - w, 109}));
+    lines->SetState(LPane::kOpHide);
+    ProcessEvents();
+    EXPECT_FALSE(WidgetOf(vbar)->isVisible());
+    EXPECT_FALSE(WidgetOf(hbar)->isVisible());
+    lines->SetState(LPane::kOpShow);
+    ProcessEvents();
+    EXPECT_TRUE(WidgetOf(hbar)->isVisible());
+
+    // Wrapped text has a vertical bar only; one line none; without the style none.
+    LEditText* memo = Make<LEditText>({20, 120, 220, 180}, 2, LEditText::kScrollBars);
+    EXPECT_NE(memo->VScrollBar(), nullptr);
+    EXPECT_EQ(memo->HScrollBar(), nullptr);
+    EXPECT_EQ(memo->TextArea().mRight, 218 - w);
+    EXPECT_EQ(Make<LEditText>({20, 190, 220, 214}, 0, LEditText::kScrollBars)->VScrollBar(), nullptr);
+    EXPECT_EQ(Make<LEditText>({240, 120, 380, 180}, 1, 0)->VScrollBar(), nullptr);
+}
+
+// The bars show the ranges of the text and the native field's scrolling; a click on a bar,
+// and the wheel, scroll the drawn text or the native field.
+TEST_F(LEditTextTest, ScrollBarsFollowTheTextAndScrollIt)
+{
+    LEditText* memo = Make<LEditText>({20, 20, 220, 100}, 1, LEditText::kScrollBars);
+    LScrollBar* vbar = memo->VScrollBar();
+    LScrollBar* hbar = memo->HScrollBar();
+    ASSERT_NE(vbar, nullptr);
+    ASSERT_NE(hbar, nullptr);
+    ProcessEvents();
+    EXPECT_FALSE(WidgetOf(vbar)->isEnabled()) << "nothing to scroll yet";
+    std::string text;
     for (int i = 0; i < 20; ++i)
-        lines += "line " + std::to_string(i) + "\n";
-    memo->SetText(LStr(lines.c_str()));
+        text += "line " + std::to_string(i) + " of a text wider than the field\n";
+    memo->SetText(LStr(text.c_str()));
     i32 width = 0, height = 0;
     memo->TextExtent(width, height);
     const CLRect area = memo->TextArea();
     const LEditText::ScrollRange& range = memo->VScrollRange();
     EXPECT_EQ(range.mMax, height - area.Height());
     EXPECT_GT(range.mMax, 0);
-    EXPECT_EQ(range.mValue, 0);
+    EXPECT_EQ(vbar->Maximum(), range.mMax);
+    EXPECT_EQ(vbar->Page(), range.mPage);
+    EXPECT_EQ(hbar->Maximum(), width - area.Width() + 2);
+    EXPECT_GT(hbar->Maximum(), 0);
+    EXPECT_TRUE(WidgetOf(vbar)->isEnabled());
+    EXPECT_TRUE(WidgetOf(hbar)->isEnabled());
 
-    // Not editing: the wheel scrolls the drawn text, never past the range.
+    // Not editing: a click on the down arrow scrolls the drawn text by a line step.
+    mFrame.mInvalidated.clear();
+    const CLPoint down = ArrowAt(*vbar, true);
+    mFrame.Click(down.mX, down.mY);
+    EXPECT_EQ(vbar->GetValue(), 1);
+    EXPECT_EQ(range.mValue, 1);
+    EXPECT_FALSE(memo->IsEditing());
+    EXPECT_FALSE(mFrame.mInvalidated.empty()) << "the drawn text is drawn again";
+    const CLPoint right = ArrowAt(*hbar, true);
+    mFrame.Click(right.mX, right.mY);
+    EXPECT_EQ(memo->HScrollRange().mValue, 1);
+
+    // The wheel moves the bar's knob with the range, never past the end.
     gMouse->SetWheel({100, 40}, 0, -15, 0);
     DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
-    EXPECT_EQ(range.mValue, 15);
+    EXPECT_EQ(range.mValue, 16);
+    EXPECT_EQ(vbar->GetValue(), 16);
     gMouse->SetWheel({100, 40}, 0, -100000, 0);
     DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
     EXPECT_EQ(range.mValue, range.mMax);
+    EXPECT_EQ(vbar->GetValue(), range.mMax);
 
-    // Editing starts at the kept place, and the field's own scrolling comes back.
+    // Editing starts at the kept place; the native field's own scrolling moves the bar, and a
+    // click on the bar's up arrow scrolls the native field.
     ClickInto(memo);
     auto* native = qobject_cast<QTextEdit*>(Native(memo));
     ASSERT_NE(native, nullptr);
@@ -471,12 +565,18 @@ TEST_F(LEditTextTest, ScrollRangesFollowTheTextTheWheelAndTheNativeField)
     native->moveCursor(QTextCursor::Start);
     ProcessEvents();
     EXPECT_EQ(range.mValue, 0);
-    EXPECT_EQ(native->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(vbar->GetValue(), 0);
     gMouse->SetWheel({100, 40}, 0, -30, 0);
     DispatchEvent(LEvent::Make(LMouse_Wheel, gMouse, memo));
     EXPECT_EQ(native->verticalScrollBar()->value(), 30);
-    // A one-line field has no bars.
-    EXPECT_FALSE(Make<LEditText>({20, 100, 220, 124}, 0, LEditText::kScrollBars)->HasVScroll());
+    EXPECT_EQ(vbar->GetValue(), 30);
+    const CLPoint up = ArrowAt(*vbar, false);
+    mFrame.Click(up.mX, up.mY);
+    EXPECT_TRUE(memo->IsEditing()) << "a click on a bar leaves the editing alone";
+    EXPECT_EQ(vbar->GetValue(), 29);
+    EXPECT_EQ(native->verticalScrollBar()->value(), 29);
+    testsupport::ProcessFor(50);
+    mFrame.Screenshot("edittext-scrollbars");
 }
 
 TEST_F(LEditTextTest, APasswordDrawsOneStarPerByte)

@@ -34,7 +34,8 @@ def _shift(mask):
 
 def rgb_from_xwd(dump):
     """(width, height, RGB bytes) from an XWD dump of a 24- or 32-bit TrueColor visual in
-    Z format, 32 bits per pixel, 8 bits per channel (what Xvfb's 24-bit screens give)."""
+    Z format, 32 or 24 bits per pixel, 8 bits per channel (Xvfb's 24-bit screens give either,
+    by version)."""
     if len(dump) < XWD_HEADER.size:
         raise ScreenshotError("the XWD dump is shorter than its header")
     h = XWD_HEADER.unpack_from(dump)
@@ -42,16 +43,17 @@ def rgb_from_xwd(dump):
     byte_order, bits_per_pixel, bytes_per_line = h[7], h[11], h[12]
     masks = h[14:17]
     ncolors = h[19]
-    if version != 7 or pixmap_format != Z_PIXMAP or bits_per_pixel != 32:
+    if version != 7 or pixmap_format != Z_PIXMAP or bits_per_pixel not in (24, 32):
         raise ScreenshotError(f"unsupported XWD layout: version {version}, format "
                               f"{pixmap_format}, {bits_per_pixel} bits per pixel")
+    pixel_bytes = bits_per_pixel // 8
     offsets = []
     for mask in masks:
         shift, bits = _shift(mask)
         if bits != 0xFF or shift % 8:
             raise ScreenshotError(f"unsupported channel mask {mask:#x}")
         byte = shift // 8
-        offsets.append(byte if byte_order == LSB_FIRST else 3 - byte)
+        offsets.append(byte if byte_order == LSB_FIRST else pixel_bytes - 1 - byte)
     start = header_size + ncolors * XWD_COLOR_SIZE
     end = start + height * bytes_per_line
     if len(dump) < end:
@@ -59,10 +61,10 @@ def rgb_from_xwd(dump):
     rgb = bytearray(width * height * 3)
     row_rgb = width * 3
     for y in range(height):
-        row = dump[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
+        row = dump[start + y * bytes_per_line:start + y * bytes_per_line + width * pixel_bytes]
         out = y * row_rgb
         for channel, offset in enumerate(offsets):
-            rgb[out + channel:out + row_rgb:3] = row[offset::4]
+            rgb[out + channel:out + row_rgb:3] = row[offset::pixel_bytes]
     return width, height, bytes(rgb)
 
 

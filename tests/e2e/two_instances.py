@@ -12,11 +12,9 @@ def walk(j):
     second = j.start_app(j.copy_set("second.txs"), name="second")
     j.check(first.running(), "the first instance ended when the second started")
 
-    def own_windows():
-        j.check(bool(first.windows()) and bool(second.windows()),
-                "an instance shows no window")
-        j.check(not set(first.windows()) & set(second.windows()), "a window of both")
-    j.known_gap("a window of each instance", own_windows)
+    first.wait_window(title="untitled")
+    second.wait_window(title="second.txs")
+    j.check(not set(first.windows()) & set(second.windows()), "a window of both")
     j.shot("both running")
 
     code, err = second.quit(signal.SIGTERM)

@@ -27,6 +27,7 @@
 namespace {
 
 using dialogtest::Act;
+using dialogtest::KeyToModalWindow;
 
 auto* const gResources = testing::AddGlobalTestEnvironment(new FrameResources({}));
 auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::WindowEnvironment);
@@ -36,19 +37,6 @@ protected:
     void TearDown() override { testsupport::ProcessEvents(); }
     UpwardLog mOwner;
 };
-
-// A key to the application's modal window once a dialog made inside the call under test
-// shows; ran, when given, is set then.
-void KeyToModalWindow(Qt::Key key, bool* ran = nullptr)
-{
-    QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [key, ran] {
-        QWindow* modal = QGuiApplication::modalWindow();
-        ASSERT_NE(modal, nullptr) << "no modal window";
-        if (ran)
-            *ran = true;
-        QTest::keyClick(modal, key);
-    });
-}
 
 // Ends a DoModal of dialog with act, once it shows (first a screenshot when shot is set).
 i32 RunDoModal(LModalDialog& dialog, Act act, const LPane* pane = nullptr,

@@ -4,6 +4,7 @@
 // once; a failed write of the set ends in its message box; the firmware question shows both
 // versions and answers OK or Cancel. Each dialog leaves a screenshot.
 
+#include "device/DevicePrefs.h"
 #include "device/SettingsTransfer.h"
 #include "device/TftpFileOps.h"
 #include "editor/CFwUpdVerDlg.h"
@@ -17,6 +18,7 @@
 #include "tests/support/LoopbackAddr.h"
 #include "tests/support/GeneratedSet.h"
 #include "document/CRecordRoot.h"
+#include "document/RecordClasses.h"
 
 #include <QGuiApplication>
 
@@ -32,6 +34,7 @@ class DeviceDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterDocumentRecordClasses();
         mLink.mAddress = testsupport::Loopback6(0);
         mLink.mInterface = testsupport::LoopbackIndex();
         mLink.mTimings = transfertest::FastTimings();
@@ -109,6 +112,35 @@ TEST_F(DeviceDialogsTest, AFailedWriteOfTheSetEndsInItsMessage)
     EXPECT_EQ(shownTitle, "Message") << "the failure was shown";
 }
 
+TEST_F(DeviceDialogsTest, TheSettingsAreAskedAfterTheReadingDialogHasGoneAndThenWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // No stored preferences: the defaults are offered.
+    bool asked = false;
+    int progressShown = -1;
+    dialogtest::KeyToModalWindow(Qt::Key_Return, &asked, "Device Settings");
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (progressShown >= 0 || !modal || modal->title() != "Device Settings")
+            return;
+        progressShown = 0;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            progressShown += w->isVisible() && w->title() == "Please Wait";
+    });
+    look.start(5);
+    const CDeviceOpResult result = RunDevicePrefs(&mOwner, mLink);
+    look.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(progressShown, 0) << "a progress dialog stayed up behind the question";
+    EXPECT_EQ(result.mResult, kTftpOpDone);
+    EXPECT_FALSE(result.HasMessage());
+    mDevice.Stop();
+    const std::vector<std::string> steps = {kDevicePrefsCmd, kDevicePrefsFile, kDeviceFlushCmd,
+                                            kDevicePrefsCmd};
+    EXPECT_EQ(mDevice.Requests(), steps);
+}
+
 TEST_F(DeviceDialogsTest, TheFirmwareQuestionShowsBothVersionsAndAnswersOkOrCancel)
 {
     {
@@ -122,11 +154,7 @@ TEST_F(DeviceDialogsTest, TheFirmwareQuestionShowsBothVersionsAndAnswersOkOrCanc
         EXPECT_EQ(dialog.DoModal(), 1);
     }
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [key] {
-            QWindow* modal = QGuiApplication::modalWindow();
-            ASSERT_NE(modal, nullptr);
-            QTest::keyClick(modal, key);
-        });
+        dialogtest::KeyToModalWindow(key);
         EXPECT_EQ(AskFirmwareUpdate(&mOwner, LStr("21"), LStr("23")), key == Qt::Key_Return);
     }
 }

@@ -19,6 +19,7 @@
 namespace {
 
 using dialogtest::Act;
+using dialogtest::KeyToModalWindow;
 
 auto* const gResources = testing::AddGlobalTestEnvironment(new FrameResources({}));
 auto* const gWindows = testing::AddGlobalTestEnvironment(new testsupport::WindowEnvironment);
@@ -47,16 +48,6 @@ protected:
             GTEST_SKIP() << sSkip;
     }
     void TearDown() override { testsupport::ProcessEvents(); }
-
-    // A key to the modal window once the dialog made inside AskMidiInput shows.
-    static void KeyToModalWindow(Qt::Key key)
-    {
-        QTimer::singleShot(MWindowView::kFirstMouseMs + 150, [key] {
-            QWindow* modal = QGuiApplication::modalWindow();
-            ASSERT_NE(modal, nullptr);
-            QTest::keyClick(modal, key);
-        });
-    }
 
     static inline std::unique_ptr<JackTestServer> sServer;
     static inline std::string sSkip;

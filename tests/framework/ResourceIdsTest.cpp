@@ -40,6 +40,13 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"CST#", "TXSTFRDLG"}, {"TLYO", "TXSTFRDLG"},
                   {"CST#", "TXSDEVSETNDLG"}, {"TLYO", "TXSDEVSETNDLG"},
                   {"CST#", "CFWUPDVERDLG"}, {"TLYO", "CFWUPDVERDLG"},
+                  {"TMNU", "PARTS"},  // the set window fills it with the part types
+                  {"TMNU", "WINDOW"}, // the window list of the open sets
+                  {"CST#", "TXSWIN"}, // the set window's title and switch title
+                  {"CST#", "TXSDOC"}, // the set document's messages about files
+                  {"TLYO", "TXSWIN"},     // the set window
+                  {"TLYO", "TXSCTLFRM"},  // its control strip
+                  {"TLYO", "TXSVIEWFRM"}, // its diagram and scroll bars
               }),
               "");
 }
