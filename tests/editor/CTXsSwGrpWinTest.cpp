@@ -10,6 +10,8 @@
 #include "document/PartTypes.h"
 #include "document/SetEditing.h"
 #include "editor/CTXsSwGrpWin.h"
+#include "framework/LMenu.h"
+#include "framework/LMenuItem.h"
 #include "tests/editor/AsnWindowRig.h"
 #include "tests/framework/FrameTestSupport.h"
 
@@ -164,6 +166,42 @@ TEST_F(CTXsSwGrpWinTest, MovingMembersOneAndThreeOfFiveToTheTopKeepsThemSelected
     ASSERT_TRUE(mDoc.mUndo.Undo());
     EXPECT_EQ(ids(), (std::vector<u32>{10, 11, 12, 13, 14})) << "one undo step";
     EXPECT_EQ(mWin->mMembers.Rows(), 5);
+}
+
+TEST_F(CTXsSwGrpWinTest, DeleteRemovesTheSelectedGroupsOrMembersInOneStep)
+{
+    testset::Append(mDoc.Set(), kSetSwitchGroups, testset::SwitchGroup("B", 0, 0, {}));
+    testset::Append(mDoc.Set(), kSetSwitchGroups, testset::SwitchGroup("C", 0, 0, {}));
+    testset::SetU32s(Group(0), kSwitchGroupParts, {10, 11, 12, 13});
+    Open();
+    LMenu menu(nullptr, "Edit");
+    LMenuItem* item = menu.NewItem(LStr("LStdCmd_Delete\nDelete"), LMenu::kAppend);
+    ASSERT_NE(item, nullptr);
+
+    mWin->mGroups.SelectItem({0, 0});
+    mWin->mMembers.SelectItem({0, 0});
+    mWin->mMembers.AddToSelection({0, 2});
+    DispatchEvent(LEvent::Make(LMenuItem_Selected, item, &mWin->mMembers));
+    const u32* ids = static_cast<const u32*>(GetArrayData(Group(0), kSwitchGroupParts));
+    ASSERT_EQ(GetArrayLength(Group(0), kSwitchGroupParts), 2u);
+    EXPECT_EQ(ids[0], 11u);
+    EXPECT_EQ(ids[1], 13u);
+    EXPECT_EQ(mWin->mMembers.Rows(), 2);
+
+    // Groups 0 and 2 go; the member list shows none once its group is gone.
+    mWin->mGroups.SelectItem({0, 0});
+    mWin->mGroups.AddToSelection({0, 2});
+    DispatchEvent(LEvent::Make(LMenuItem_Selected, item, &mWin->mGroups));
+    ASSERT_EQ(GetListCount(mDoc.Set(), kSetSwitchGroups), 1u);
+    EXPECT_STREQ(GetStringField(Group(0), kSwitchGroupMemo).CStr(), "B");
+    EXPECT_EQ(mWin->mGroups.Rows(), 1);
+    EXPECT_EQ(mWin->mMembers.Group(), nullptr);
+
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(GetListCount(mDoc.Set(), kSetSwitchGroups), 3u) << "both groups in one step";
+    EXPECT_EQ(mWin->mGroups.Rows(), 3);
+    ASSERT_TRUE(mDoc.mUndo.Undo());
+    EXPECT_EQ(GetArrayLength(Group(0), kSwitchGroupParts), 4u) << "both members in one step";
 }
 
 TEST_F(CTXsSwGrpWinTest, Screenshot)
