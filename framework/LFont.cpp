@@ -63,10 +63,10 @@ void LFontData::Realize()
 {
     PlatformFont font;
     LStr family;
-    u32 size = 0;
+    f32 size = 0;
     if (gChoices && gChoices->FontFor(mKey.mId, family, size)) {
         const f64 points =
-            size ? f64(size) : PlatformFont::Standard(PlatformStdFont::kApplication).PointSize();
+            size > 0 ? f64(size) : PlatformFont::Standard(PlatformStdFont::kApplication).PointSize();
         font = PlatformFont::Named(family.CStr(), points);
     }
     if (!font.IsValid())

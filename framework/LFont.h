@@ -25,11 +25,11 @@ constexpr u32 kStdFontSmall = 2;
 constexpr u32 kStdFontFixed = 3;
 constexpr u32 kNamedFont = 255;
 
-// The user's font for a standard id: family and point size (0: the standard font's size).
+// The user's font for a standard id: family and point size (0 or less: the standard font's size).
 class LFontChoices {
 public:
     virtual ~LFontChoices() = default;
-    virtual bool FontFor(u32 id, LStr& family, u32& size) const = 0;
+    virtual bool FontFor(u32 id, LStr& family, f32& size) const = 0;
 };
 
 // Where the choices come from (not owned; null: none). The view preferences set it.

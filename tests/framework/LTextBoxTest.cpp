@@ -119,7 +119,7 @@ TEST_F(TextBoxFixture, SettingTheSameValueReportsNoChangeAndKeepsTheMeasures)
 TEST_F(TextBoxFixture, FontChoicesReachTheBoxesAfterAFlush)
 {
     struct Choices : LFontChoices {
-        bool FontFor(u32 id, LStr& family, u32& size) const override
+        bool FontFor(u32 id, LStr& family, f32& size) const override
         {
             if (id != kStdFontGeneral)
                 return false;

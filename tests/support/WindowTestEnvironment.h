@@ -29,12 +29,18 @@ namespace testsupport {
 
 class WindowEnvironment : public testing::Environment {
 public:
+    // makeApp makes the application object (a plain LApplication when empty).
+    explicit WindowEnvironment(std::function<LApplication*()> makeApp = {})
+        : mMakeApp(std::move(makeApp))
+    {
+    }
+
     void SetUp() override
     {
         gMouse = new LMouse;
         gKeyboard = new LKeyboard;
         new LWindowMgr;
-        gApplication = new LApplication;
+        gApplication = mMakeApp ? mMakeApp() : new LApplication;
     }
     void TearDown() override
     {
@@ -47,6 +53,9 @@ public:
         gMouse = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+private:
+    std::function<LApplication*()> mMakeApp;
 };
 
 // A guard against a hang, not a measurement.
