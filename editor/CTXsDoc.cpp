@@ -4,6 +4,7 @@
 #include "device/CDevStatusPoller.h"
 #include "document/CDsgnRecord.h"
 #include "document/CPrefRecords.h"
+#include "document/CProgSwitchConfig.h"
 #include "document/CProgRecords.h"
 #include "document/CRecord.h"
 #include "document/CRecordClass.h"
@@ -13,6 +14,9 @@
 #include "document/PrefValues.h"
 #include "document/SetEditing.h"
 #include "device/TftpFileOps.h"
+#include "editor/CTXsFndrWin.h"
+#include "editor/CTXsPrgRWin.h"
+#include "editor/CTXsPrgWin.h"
 #include "editor/CTXsWin.h"
 #include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
@@ -36,12 +40,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr const char* kCmdWriteDev = "cWriteDev";
 constexpr const char* kCmdReadDev = "cReadDev";
 constexpr const char* kCmdVoices = "cVoices";
+constexpr const char* kCmdPartFinder = "cPartFndr";
+constexpr const char* kCmdProgram = "cProgram";
+constexpr const char* kCmdProgrammer = "cProgmr";
 // The set's named value with the serial number of its device.
 constexpr const char* kDevSerial = "devser";
 
@@ -138,6 +146,10 @@ CTXsDoc::~CTXsDoc()
     RemoveListener(this, &OnRecordChange);
     mMidiIn.Close();
     StoreWindowPlace();
+    delete mProgWin;
+    mProgWin = nullptr;
+    delete mFinder;
+    mFinder = nullptr;
     delete mWindow;
     mWindow = nullptr;
     mMidiTimer.Invalidate();
@@ -354,7 +366,9 @@ void CTXsDoc::OnChange(CRecordChange* change)
         }
     } else if (IsClass(record, kFamilyYTVX, kKindPRPR)) {
         const CRecord* program = record->mParent;
-        if (program && program == PartValues() &&
+        // A recalled program's values are in the simulator already.
+        const bool applying = mProgWin && mProgWin->List().IsApplying();
+        if (program && program == PartValues() && !applying &&
             (change->mKind == CRecordChange::kFieldChanged ||
              change->mKind == CRecordChange::kTreeAttached))
             mSim.ApplyParam(record);
@@ -389,8 +403,11 @@ void CTXsDoc::EnableMenus(LEvent& event)
         bar->EnableCommand(kCmdWriteDev);
         bar->EnableCommand(kCmdReadDev);
     }
-    // "cPartCfg", "cPartFndr", "cAiAsn", "cDiAsn", "cDoAsn", "cProgram", "cProgmr", "cIOUnits"
-    // and "cSwGrp" open windows that do not exist yet; they stay disabled until they do.
+    bar->EnableCommand(kCmdPartFinder);
+    bar->EnableCommand(kCmdProgram);
+    bar->EnableCommand(kCmdProgrammer);
+    // "cPartCfg", "cAiAsn", "cDiAsn", "cDoAsn", "cIOUnits" and "cSwGrp" open windows that do
+    // not exist yet; they stay disabled until they do.
     bar->EnableCommand(kCmdVoices);
     // Marks are set both ways: a menu reset keeps them.
     bar->ForEachItem(this, &MarkVoicesItem);
@@ -430,6 +447,45 @@ void CTXsDoc::TransferSet(bool write)
         RunReadSet(this, link, Root(), this);
 }
 
+// ---- The document's other windows --------------------------------------------------------
+
+void CTXsDoc::ShowPartFinder()
+{
+    if (!mFinder)
+        mFinder = new (std::nothrow) CTXsFndrWin(this, nullptr, mContext);
+    if (mFinder)
+        mFinder->Show();
+}
+
+void CTXsDoc::ShowProgram()
+{
+    if (!mProgWin)
+        mProgWin = new (std::nothrow) CTXsPrgWin(this, nullptr, mContext, &mSim);
+    if (mProgWin)
+        mProgWin->Show();
+}
+
+void CTXsDoc::EditProgSwitches()
+{
+    CRecord* set = Set();
+    if (!set)
+        return;
+    CTXsPrgRWin dialog(this, nullptr);
+    const CProgSwitchSettings stored = GetProgSwitchSettings(set);
+    dialog.SetCounts(stored.mBanks, stored.mProgs);
+    dialog.DoModal();
+    ApplyProgSwitchSettings(this, set, dialog.Settings());
+}
+
+void CTXsDoc::ScrollToFinderSelection()
+{
+    const CRecord* part = FindPart(Set(), mFinder->List().FirstSelectedPartId());
+    if (part && mWindow) {
+        const CPartPos pos = GetPartPos(part);
+        mWindow->ScrollTo({pos.mX, pos.mY});
+    }
+}
+
 bool CTXsDoc::DoCommand(LEvent& event)
 {
     auto* item = static_cast<LMenuItem*>(event.mSender);
@@ -464,6 +520,17 @@ bool CTXsDoc::DoCommand(LEvent& event)
     }
     if (item->HasCommand(kCmdWriteDev) || item->HasCommand(kCmdReadDev)) {
         TransferSet(item->HasCommand(kCmdWriteDev));
+        LEvent::Consume(event);
+        return true;
+    }
+    if (item->HasCommand(kCmdPartFinder) || item->HasCommand(kCmdProgram) ||
+        item->HasCommand(kCmdProgrammer)) {
+        if (item->HasCommand(kCmdPartFinder))
+            ShowPartFinder();
+        else if (item->HasCommand(kCmdProgram))
+            ShowProgram();
+        else
+            EditProgSwitches();
         LEvent::Consume(event);
         return true;
     }
@@ -502,6 +569,11 @@ LEvent CTXsDoc::HandleEvent(LEvent event)
             mSim.NoteOn(note, kNoteVelocity);
         else
             mSim.NoteOff(note);
+        LEvent::Consume(event);
+        return event;
+    }
+    if (event.Is(CTXsFndrList_UserSel) && mFinder && event.mSender == &mFinder->List()) {
+        ScrollToFinderSelection();
         LEvent::Consume(event);
         return event;
     }

@@ -26,6 +26,8 @@
 #include "simulator/CSimEngine.h"
 
 class CDevStatusPoller;
+class CTXsFndrWin;
+class CTXsPrgWin;
 class CTXsWin;
 class LAsyncLoop;
 class LFrame;
@@ -66,17 +68,22 @@ public:
     // The set window's rectangle into the reference's 'wplc', without undo.
     void StoreWindowPlace();
 
-    // The windows of later features: each is made on first use and shown; none exists yet,
-    // so their commands stay disabled and these do nothing.
+    // The document's other windows: each is made on first use, then shown and selected; they
+    // live until the document goes (closing one hides it).
+    void ShowPartFinder();
+    void ShowProgram();
+    // Windows not built yet: their commands stay disabled and these do nothing.
     void ShowPartCfg() {}
-    void ShowPartFinder() {}
     void ShowAiAsn() {}
     void ShowDiAsn() {}
     void ShowDoAsn() {}
-    void ShowProgram() {}
     void ShowIOUnits() {}
     void ShowSwGrp() {}
-    void EditProgSwitches() {}
+    // "cProgmr": the programmer dialog over the set's program-change switches, stored back
+    // as the dialog ended (one undo step).
+    void EditProgSwitches();
+    CTXsFndrWin* PartFinder() const { return mFinder; }
+    CTXsPrgWin* ProgramWindow() const { return mProgWin; }
 
     void RebuildSim();
     void UpdateSimStatus();
@@ -115,14 +122,18 @@ private:
     static void MidiDrain(void* context);
     static void SimChanged(void* context);
     void ShowMessage(u32 message, const LStr& path, u32 reasonIndex);
+    // The set view to the finder's first selected part.
+    void ScrollToFinderSelection();
 
     LAsyncLoop* mWorker;  // not owned
     CRecord* mDocRef;     // not owned
     CUndoQ mUndo;
     CTXsDocContext mContext;
     CTXsWin* mWindow = nullptr;  // owned
+    CTXsFndrWin* mFinder = nullptr;  // owned
     CSimEngine mSim;
     CMidiInQueue mMidiIn;
+    CTXsPrgWin* mProgWin = nullptr;  // owned
     LTimer mRebuildTimer{this};
     LCFTimer mMidiTimer;
     CRecordRoot* mPrefsHolder = nullptr;  // not owned; the tree that holds mDocRef
