@@ -268,7 +268,8 @@ void LStdCtl::Draw(LPort& port)
 {
     if (!mView || mView->IsInWindow() || !port.IsDrawing() || !port.Context())
         return;
-    port.ApplyPending();
+    // The control's clip lasts only for its own image: panes drawn after it get theirs.
+    LPortState state(port);
     mView->SetSize(mRect.Width(), mRect.Height());
     mView->RenderInto(*port.Context(), mRect.mLeft, mRect.mTop);
 }

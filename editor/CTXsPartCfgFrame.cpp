@@ -44,32 +44,21 @@ CTXsPartCfgFrame::CTXsPartCfgFrame(LPane* parent, const LTmplNode* controls)
 
 CTXsPartCfgFrame::~CTXsPartCfgFrame()
 {
-    Listen(false);
-}
-
-void CTXsPartCfgFrame::Listen(bool on)
-{
-    if (on) {
-        mRoot = mPart ? GetRecordRoot(mPart) : nullptr;
-        if (mRoot)
-            mRoot->AddListener(this, &CTXsPartCfgFrame::OnRecordChange);
-    } else if (mRoot) {
-        mRoot->RemoveListener(this, &CTXsPartCfgFrame::OnRecordChange);
-        mRoot = nullptr;
-    }
+    // No notice may reach the form while its rows go.
+    mListener.Stop();
 }
 
 void CTXsPartCfgFrame::BindPart(CRecord* part)
 {
     if (part == mPart)
         return;
-    Listen(false);
+    mListener.Stop();
     mPart = part;
     // By key path, as every later change is shown; a fresh form shows its template values for
     // what the part does not hold.
     if (CRecord* params = GetPartParams(mPart); params && IsParamsRecord(params))
         FillFormFromParams(params, &mForm);
-    Listen(true);
+    mListener.Start(mPart);
 }
 
 void CTXsPartCfgFrame::OnRecordChange(void* context, CRecordChange* change)
@@ -78,7 +67,7 @@ void CTXsPartCfgFrame::OnRecordChange(void* context, CRecordChange* change)
     if (!self->mPart || !change)
         return;
     if (change->mKind == CRecordChange::kTreeDetached && change->mRecord == self->mPart) {
-        self->Listen(false);
+        self->mListener.Stop();
         self->mPart = nullptr;
         return;
     }

@@ -12,9 +12,9 @@
 
 #include "controls/CEqCtl.h"
 #include "editor/CEqForm.h"
+#include "editor/CTreeListener.h"
 #include "framework/LFrame.h"
 
-class CRecordRoot;
 class LTmplNode;
 struct CRecord;
 struct CRecordChange;
@@ -39,11 +39,10 @@ public:
 
 private:
     static void OnRecordChange(void* context, CRecordChange* change);
-    void Listen(bool on);
     void FitToForm();
 
     CEqFormStyle mStyle;
     CRecord* mPart = nullptr;          // not owned
-    CRecordRoot* mRoot = nullptr;      // not owned; where the frame listens
+    CTreeListener mListener{this, &CTXsPartCfgFrame::OnRecordChange};
     CEqForm mForm;
 };

@@ -16,9 +16,15 @@ PlatformFont PlatformFont::Standard(PlatformStdFont which)
         switch (which) {
         case PlatformStdFont::kGeneral:
             return PlatformFontAccess::Make(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        case PlatformStdFont::kSmall:
-            return PlatformFontAccess::Make(
-                QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+        case PlatformStdFont::kSmall: {
+            // A desktop without a theme of its own answers Qt's default font, larger than the
+            // general one; the small font is never larger than that.
+            QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+            const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+            if (general.pointSizeF() > 0 && font.pointSizeF() > general.pointSizeF())
+                font.setPointSizeF(general.pointSizeF());
+            return PlatformFontAccess::Make(font);
+        }
         case PlatformStdFont::kFixed:
             return PlatformFontAccess::Make(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         default:

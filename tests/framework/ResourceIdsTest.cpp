@@ -19,6 +19,17 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"TMNB", "APP"},    // the menu bar of every window
                   {"TMNB", "APPW"},   // the set window's menus
                   {"TMNU", "TXSDIJKOMENU"}, // the jack menu of a digital input
+                  // The IO units window and the assignment windows with their cells.
+                  {"CST#", "IOWIN"}, {"TLYO", "IOWIN"}, {"TLYO", "IOCELL"},
+                  {"CST#", "TXSAIASNWIN"}, {"TLYO", "TXSAIASNWIN"},
+                  {"CST#", "TXSDIASNWIN"}, {"TLYO", "TXSDIASNWIN"},
+                  {"CST#", "TXSDOASNWIN"}, {"TLYO", "TXSDOASNWIN"},
+                  {"CST#", "TXSAIASNCELL"}, {"TLYO", "TXSAIASNCELL"},
+                  {"CST#", "TXSDIASNCELL"}, {"TLYO", "TXSDIASNCELL"},
+                  {"CST#", "TXSDOASNCELL"}, {"TLYO", "TXSDOASNCELL"},
+                  // The switch-group window, its cells and the switch choice.
+                  {"CST#", "SWGRPWIN"}, {"TLYO", "SWGRPWIN"}, {"TLYO", "SWGRPCELL"},
+                  {"TLYO", "SWGRPMEMCELL"}, {"CST#", "SWSELDLG"}, {"TLYO", "SWSELDLG"},
                   {"TPNG", "APP"}, // the icon of the dialogs
                   // the dialogs: texts and layouts
                   {"CST#", "CSIMPLEPROGRESSDIALOG"}, {"TLYO", "CSIMPLEPROGRESSDIALOG"},
@@ -36,6 +47,9 @@ TEST(ResourceIdsTest, TheIdentifiersTheCodeNamesExist)
                   {"TLYO", "TXSWIN"},     // the set window
                   {"TLYO", "TXSCTLFRM"},  // its control strip
                   {"TLYO", "TXSVIEWFRM"}, // its diagram and scroll bars
+                  // the part configuration window, its form's area and its input rows
+                  {"CST#", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGWIN"}, {"TLYO", "TXSPTCFGF"},
+                  {"TLYO", "TXSPTINCELL"},
               }),
               "");
 }
