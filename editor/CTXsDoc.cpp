@@ -14,9 +14,13 @@
 #include "document/PrefValues.h"
 #include "document/SetEditing.h"
 #include "device/TftpFileOps.h"
+#include "editor/CIOWin.h"
+#include "editor/CTXsAsnWin.h"
 #include "editor/CTXsFndrWin.h"
 #include "editor/CTXsPrgRWin.h"
 #include "editor/CTXsPrgWin.h"
+#include "editor/CTXsPtCfgWin.h"
+#include "editor/CTXsSwGrpWin.h"
 #include "editor/CTXsWin.h"
 #include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
@@ -47,9 +51,29 @@ namespace {
 constexpr const char* kCmdWriteDev = "cWriteDev";
 constexpr const char* kCmdReadDev = "cReadDev";
 constexpr const char* kCmdVoices = "cVoices";
-constexpr const char* kCmdPartFinder = "cPartFndr";
-constexpr const char* kCmdProgram = "cProgram";
-constexpr const char* kCmdProgrammer = "cProgmr";
+
+// The commands that show one of the document's windows.
+struct WindowCommand {
+    const char* mWord;
+    void (CTXsDoc::*mShow)();
+};
+constexpr WindowCommand kWindowCommands[] = {
+    {"cPartCfg", &CTXsDoc::ShowPartCfg},   {"cPartFndr", &CTXsDoc::ShowPartFinder},
+    {"cAiAsn", &CTXsDoc::ShowAiAsn},       {"cDiAsn", &CTXsDoc::ShowDiAsn},
+    {"cDoAsn", &CTXsDoc::ShowDoAsn},       {"cProgram", &CTXsDoc::ShowProgram},
+    {"cIOUnits", &CTXsDoc::ShowIOUnits},   {"cSwGrp", &CTXsDoc::ShowSwGrp},
+    {"cProgmr", &CTXsDoc::EditProgSwitches},
+};
+
+// Makes the window on first use, then shows it.
+template <class Window, class... Args>
+void ShowWindow(Window*& window, Args&&... args)
+{
+    if (!window)
+        window = new (std::nothrow) Window(args...);
+    if (window)
+        window->Show();
+}
 // The set's named value with the serial number of its device.
 constexpr const char* kDevSerial = "devser";
 
@@ -148,6 +172,18 @@ CTXsDoc::~CTXsDoc()
     StoreWindowPlace();
     delete mProgWin;
     mProgWin = nullptr;
+    delete mDoAsn;
+    mDoAsn = nullptr;
+    delete mDiAsn;
+    mDiAsn = nullptr;
+    delete mAiAsn;
+    mAiAsn = nullptr;
+    delete mPartCfg;
+    mPartCfg = nullptr;
+    delete mSwGrp;
+    mSwGrp = nullptr;
+    delete mIOUnits;
+    mIOUnits = nullptr;
     delete mFinder;
     mFinder = nullptr;
     delete mWindow;
@@ -361,6 +397,8 @@ void CTXsDoc::OnChange(CRecordChange* change)
     } else if (IsClass(record, kFamilyYTVX, kKindPART)) {
         if (change->mKind == CRecordChange::kWillInsert) {
             PadPartInputs(record);
+        } else if (change->mField == kPartSelected) {
+            BindPartCfg();
         } else if (change->mField == kPartInputs) {
             mSim.SetPartInputs(record);
         }
@@ -375,6 +413,7 @@ void CTXsDoc::OnChange(CRecordChange* change)
     } else if (IsClass(record, kFamilyYTVX, kKindTVXS) && record == Set()) {
         if (change->mField == kSetParts) {
             NumberPartsByType(record);
+            BindPartCfg();
             StartRebuildTimer();
         } else if (change->mField == kSetConnections) {
             StartRebuildTimer();
@@ -403,11 +442,8 @@ void CTXsDoc::EnableMenus(LEvent& event)
         bar->EnableCommand(kCmdWriteDev);
         bar->EnableCommand(kCmdReadDev);
     }
-    bar->EnableCommand(kCmdPartFinder);
-    bar->EnableCommand(kCmdProgram);
-    bar->EnableCommand(kCmdProgrammer);
-    // "cPartCfg", "cAiAsn", "cDiAsn", "cDoAsn", "cIOUnits" and "cSwGrp" open windows that do
-    // not exist yet; they stay disabled until they do.
+    for (const WindowCommand& command : kWindowCommands)
+        bar->EnableCommand(command.mWord);
     bar->EnableCommand(kCmdVoices);
     // Marks are set both ways: a menu reset keeps them.
     bar->ForEachItem(this, &MarkVoicesItem);
@@ -449,20 +485,56 @@ void CTXsDoc::TransferSet(bool write)
 
 // ---- The document's other windows --------------------------------------------------------
 
+void CTXsDoc::ShowPartCfg()
+{
+    const bool made = mPartCfg != nullptr;
+    if (!mPartCfg)
+        mPartCfg = new (std::nothrow) CTXsPtCfgWin(this, nullptr, mContext);
+    if (mPartCfg && !made)
+        BindPartCfg();
+    if (mPartCfg)
+        mPartCfg->Show();
+}
+
+void CTXsDoc::BindPartCfg()
+{
+    if (mPartCfg)
+        mPartCfg->SetConfiguredPart(SingleSelectedPart(Set()));
+}
+
 void CTXsDoc::ShowPartFinder()
 {
-    if (!mFinder)
-        mFinder = new (std::nothrow) CTXsFndrWin(this, nullptr, mContext);
-    if (mFinder)
-        mFinder->Show();
+    ShowWindow(mFinder, this, nullptr, mContext);
+}
+
+void CTXsDoc::ShowAiAsn()
+{
+    ShowWindow(mAiAsn, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowDiAsn()
+{
+    ShowWindow(mDiAsn, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowDoAsn()
+{
+    ShowWindow(mDoAsn, this, nullptr, &mContext);
 }
 
 void CTXsDoc::ShowProgram()
 {
-    if (!mProgWin)
-        mProgWin = new (std::nothrow) CTXsPrgWin(this, nullptr, mContext, &mSim);
-    if (mProgWin)
-        mProgWin->Show();
+    ShowWindow(mProgWin, this, nullptr, mContext, &mSim);
+}
+
+void CTXsDoc::ShowIOUnits()
+{
+    ShowWindow(mIOUnits, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowSwGrp()
+{
+    ShowWindow(mSwGrp, this, nullptr, &mContext);
 }
 
 void CTXsDoc::EditProgSwitches()
@@ -523,16 +595,12 @@ bool CTXsDoc::DoCommand(LEvent& event)
         LEvent::Consume(event);
         return true;
     }
-    if (item->HasCommand(kCmdPartFinder) || item->HasCommand(kCmdProgram) ||
-        item->HasCommand(kCmdProgrammer)) {
-        if (item->HasCommand(kCmdPartFinder))
-            ShowPartFinder();
-        else if (item->HasCommand(kCmdProgram))
-            ShowProgram();
-        else
-            EditProgSwitches();
-        LEvent::Consume(event);
-        return true;
+    for (const WindowCommand& command : kWindowCommands) {
+        if (item->HasCommand(command.mWord)) {
+            (this->*command.mShow)();
+            LEvent::Consume(event);
+            return true;
+        }
     }
     if (item->HasCommand(kCmdVoices)) {
         ChooseVoices(item->Text());

@@ -13,8 +13,12 @@
 #include "document/RecordClasses.h"
 #include "document/SetEditing.h"
 #include "editor/CTXsDoc.h"
+#include "editor/CIOWin.h"
+#include "editor/CTXsAsnWin.h"
 #include "editor/CTXsFndrWin.h"
 #include "editor/CTXsPrgWin.h"
+#include "editor/CTXsPtCfgWin.h"
+#include "editor/CTXsSwGrpWin.h"
 #include "editor/CTXsWin.h"
 #include "framework/LApplication.h"
 #include "framework/LMenuBar.h"
@@ -28,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -109,6 +115,58 @@ TEST_F(DocWindowsTest, TheFinderAndTheProgramWindowAreMadeOnceAndShownFromTheMen
     EXPECT_TRUE(ProcessUntil([&] { return Visible(finder); }));
     ASSERT_TRUE(Choose("cProgram"));
     EXPECT_EQ(mDoc->ProgramWindow(), programs);
+}
+
+TEST_F(DocWindowsTest, EveryListWindowCommandShowsItsOneWindow)
+{
+    const struct {
+        const char* mWord;
+        std::function<LFrame*()> mWindow;
+    } cases[] = {
+        {"cPartCfg", [&] { return static_cast<LFrame*>(mDoc->PartConfig()); }},
+        {"cAiAsn", [&] { return static_cast<LFrame*>(mDoc->AiAssignments()); }},
+        {"cDiAsn", [&] { return static_cast<LFrame*>(mDoc->DiAssignments()); }},
+        {"cDoAsn", [&] { return static_cast<LFrame*>(mDoc->DoAssignments()); }},
+        {"cIOUnits", [&] { return static_cast<LFrame*>(mDoc->IOUnits()); }},
+        {"cSwGrp", [&] { return static_cast<LFrame*>(mDoc->SwitchGroups()); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.mWindow(), nullptr) << c.mWord;
+        ASSERT_TRUE(mDriver->ShowKey()) << c.mWord;
+        ASSERT_TRUE(Choose(c.mWord)) << c.mWord << " not enabled";
+        LFrame* window = c.mWindow();
+        EXPECT_TRUE(ProcessUntil([&] { return Visible(window); })) << c.mWord;
+        WindowDriver(*window).Screenshot(std::string("doc-window-") + c.mWord);
+        PlatformWindowAccess::Widget(window->Window()->Native())->hide();
+        ProcessEvents();
+        ASSERT_TRUE(mDriver->ShowKey()) << c.mWord;
+        ASSERT_TRUE(Choose(c.mWord)) << c.mWord;
+        EXPECT_EQ(c.mWindow(), window) << c.mWord << " made twice";
+        EXPECT_TRUE(ProcessUntil([&] { return Visible(window); })) << c.mWord;
+    }
+}
+
+TEST_F(DocWindowsTest, ThePartConfigurationFollowsTheSingleSelectedPart)
+{
+    CRecord* a = AddPart(kPartTypeVCO0, 0, 0);
+    CRecord* b = AddPart(kPartTypeLPF0, 200, 0);
+    SetBoolField(a, nullptr, kPartSelected, true, false);
+    ASSERT_TRUE(Choose("cPartCfg"));
+    CTXsPtCfgWin* window = mDoc->PartConfig();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ConfiguredPart(), a) << "bound when made";
+
+    SetBoolField(b, nullptr, kPartSelected, true, false);
+    EXPECT_EQ(window->ConfiguredPart(), nullptr) << "two parts selected";
+    SetBoolField(a, nullptr, kPartSelected, false, false);
+    EXPECT_EQ(window->ConfiguredPart(), b);
+    // The selected part deleted: nothing is selected.
+    DeleteListRecord(Set(), nullptr, kSetParts, 1);
+    EXPECT_EQ(window->ConfiguredPart(), nullptr);
+    // A new part that comes selected.
+    CRecord* c = AddPart(kPartTypeVCO0, 0, 100);
+    SetBoolField(c, nullptr, kPartSelected, true, false);
+    EXPECT_EQ(window->ConfiguredPart(), c);
 }
 
 TEST_F(DocWindowsTest, ARowClickedInTheFinderScrollsTheSetViewToItsPart)
