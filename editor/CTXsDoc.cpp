@@ -65,6 +65,14 @@ constexpr WindowCommand kWindowCommands[] = {
     {"cProgmr", &CTXsDoc::EditProgSwitches},
 };
 
+template <class Window>
+void ForgetAndDelete(Window*& window)
+{
+    Window* going = window;
+    window = nullptr;
+    delete going;
+}
+
 // Makes the window on first use, then shows it.
 template <class Window, class... Args>
 void ShowWindow(Window*& window, Args&&... args)
@@ -170,24 +178,18 @@ CTXsDoc::~CTXsDoc()
     RemoveListener(this, &OnRecordChange);
     mMidiIn.Close();
     StoreWindowPlace();
-    delete mProgWin;
-    mProgWin = nullptr;
-    delete mDoAsn;
-    mDoAsn = nullptr;
-    delete mDiAsn;
-    mDiAsn = nullptr;
-    delete mAiAsn;
-    mAiAsn = nullptr;
-    delete mPartCfg;
-    mPartCfg = nullptr;
-    delete mSwGrp;
-    mSwGrp = nullptr;
-    delete mIOUnits;
-    mIOUnits = nullptr;
-    delete mFinder;
-    mFinder = nullptr;
-    delete mWindow;
+    // A window's frame tells us it goes while it is half destroyed: each is forgotten first.
+    ForgetAndDelete(mProgWin);
+    ForgetAndDelete(mDoAsn);
+    ForgetAndDelete(mDiAsn);
+    ForgetAndDelete(mAiAsn);
+    ForgetAndDelete(mPartCfg);
+    ForgetAndDelete(mSwGrp);
+    ForgetAndDelete(mIOUnits);
+    ForgetAndDelete(mFinder);
+    CTXsWin* window = mWindow;
     mWindow = nullptr;
+    delete window;
     mMidiTimer.Invalidate();
     mRebuildTimer.Stop();
     mSim.SetChangeCallback(nullptr, nullptr);
