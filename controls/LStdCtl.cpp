@@ -226,7 +226,7 @@ void LStdCtl::PlaceView()
     LDrawContext::ForPane(context, this);
     if (!mHostView)
         mHostView = context.mContentView;
-    if (!HasFlags(kShown | kWindowShown) || rect.IsEmpty() || !mHostView) {
+    if (!HasFlags(kShown | kWindowShown) || rect.IsEmpty() || !mHostView || context.mStandIn) {
         mView->RemoveFromWindow();
         DropClipView();
         return;
@@ -268,7 +268,9 @@ void LStdCtl::Draw(LPort& port)
 {
     if (!mView || mView->IsInWindow() || !port.IsDrawing() || !port.Context())
         return;
-    port.ApplyPending();
+    // The port's clip goes to the painter only for this drawing: it narrows the painter's clip,
+    // and what the panes after this one draw must not stay inside it.
+    LPortState state(port);
     mView->SetSize(mRect.Width(), mRect.Height());
     mView->RenderInto(*port.Context(), mRect.mLeft, mRect.mTop);
 }
