@@ -152,13 +152,14 @@ i32 HandleRowCommand(LHandler* undo, CRecord* owner, u8 field, const LRegionRef&
     if (copy || cut) {
         if (!selection)
             return 0;
-        if (LScrapData* data = CopySelectedRows(owner, field, selection, axis, type)) {
-            if (gScrap)
-                gScrap->SetContent(data);
-            else
-                data->Release();
-        }
-        if (cut)
+        LScrapData* data = CopySelectedRows(owner, field, selection, axis, type);
+        const bool copied = data && gScrap;
+        if (copied)
+            gScrap->SetContent(data);
+        else if (data)
+            data->Release();
+        // Rows that could not be copied are not cut: nothing is lost.
+        if (cut && copied)
             DeleteSelectedRows(undo, LStr(), owner, field, selection, axis);
         return -1;
     }

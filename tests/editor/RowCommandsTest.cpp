@@ -218,6 +218,16 @@ TEST_F(RowCommandsTest, CutAndDeleteAreOneStepEachAndDeleteFromTheLastRow)
     list.mHolder->RemoveListener(&removed, log);
 }
 
+TEST_F(RowCommandsTest, RowsThatCannotBeCopiedAreNotCut)
+{
+    ProgramList list({"P0", "P1", "P2"});
+    gScrap = nullptr;  // no clipboard to take them
+    EXPECT_EQ(Command(list, Rows({1}), LStdCmd_Cut, nullptr), -1);
+    gScrap = &mScrap;
+    EXPECT_EQ(list.Names(), (Names{"P0", "P1", "P2"}));
+    EXPECT_FALSE(list.mUndo.CanUndo());
+}
+
 TEST_F(RowCommandsTest, APasteTakesOnlyTheListsOwnRecordsAndItsCompletionIsPartOfTheStep)
 {
     ProgramList list({"P0", "P1"});
