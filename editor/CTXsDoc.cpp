@@ -138,8 +138,10 @@ CTXsDoc::~CTXsDoc()
     RemoveListener(this, &OnRecordChange);
     mMidiIn.Close();
     StoreWindowPlace();
-    delete mWindow;
+    // The window's frame tells us it goes while it is half destroyed: forget it first.
+    CTXsWin* window = mWindow;
     mWindow = nullptr;
+    delete window;
     mMidiTimer.Invalidate();
     mRebuildTimer.Stop();
     mSim.SetChangeCallback(nullptr, nullptr);

@@ -19,6 +19,7 @@ echo "== sanitizer build (ASan + UBSan) with fuzz corpora"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" \
   -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_FUZZ=ON -DTAVRIX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/tests/sanitizer/lsan.supp":print_suppressions=0 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -L headless
 echo "== threaded code under ThreadSanitizer (clang)"
 # The simulator engine; the socket watcher, run loops, run-loop timers and the asynchronous

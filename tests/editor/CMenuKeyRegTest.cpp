@@ -452,13 +452,13 @@ protected:
     }
     void Poll()
     {
-        QTimer::singleShot(20, [this] {
+        QTimer::singleShot(20, &mTimers, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible() && mAnswered != modal) {
                 mAnswered = modal;
                 mTitles.push_back(modal->windowTitle().toStdString());
                 const size_t run = size_t(mDialogRuns++);
-                QTimer::singleShot(150, [this, modal, run] {
+                QTimer::singleShot(150, &mTimers, [this, modal, run] {
                     if (run == 0)
                         SaveArtifact(PlatformImageAccess::Make(
                                          modal->screen()->grabWindow(modal->winId()).toImage()),
@@ -490,6 +490,7 @@ protected:
     std::vector<std::string> mTitles;  // of the modal windows answered, in order
     QWidget* mAnswered = nullptr;
     bool mStopPolling = false;
+    QObject mTimers;  // its pending answers go with the fixture
 };
 
 TEST_F(CMenuKeyCaptureTest, AChosenItemGetsTheKeyPressedAndEveryWindowShowsAndChoosesIt)
