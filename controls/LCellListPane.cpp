@@ -886,10 +886,13 @@ void LCellListPane::DrawItem(LPort& port, const CLPoint& item, const CLRect& rec
                 prototype->Draw(port);
                 LRegionRef redraw;
                 LRegionRef erase;
-                prototype->EndCapture(redraw, erase);
+                prototype->TakeCaptured(redraw, erase);
                 if (redraw || erase)
                     prototype->LFrame::Invalidate(redraw, erase);
+                // Still capturing: what its panes invalidate as they leave the window is not
+                // the window's business.
                 prototype->SetState(kOpWindowHidden);
+                prototype->EndCapture(redraw, erase);
                 return;
             }
         } else {

@@ -20,8 +20,11 @@ void LListCell::BeginCapture()
     if (mCapture)
         return;
     mCapture = new (std::nothrow) Capture;
-    if (mCapture)
-        LFrame::GetDrawContext(mCapture->mContext);
+    if (!mCapture)
+        return;
+    LFrame::GetDrawContext(mCapture->mContext);
+    // Its controls are drawn into the port for one item after another, never placed.
+    mCapture->mContext.mStandIn = true;
 }
 
 void LListCell::EndCapture(LRegionRef& redraw, LRegionRef& erase)
@@ -34,6 +37,18 @@ void LListCell::EndCapture(LRegionRef& redraw, LRegionRef& erase)
     erase = mCapture->mErase;
     delete mCapture;
     mCapture = nullptr;
+}
+
+void LListCell::TakeCaptured(LRegionRef& redraw, LRegionRef& erase)
+{
+    redraw.Release();
+    erase.Release();
+    if (!mCapture)
+        return;
+    redraw = mCapture->mRedraw;
+    erase = mCapture->mErase;
+    mCapture->mRedraw.Release();
+    mCapture->mErase.Release();
 }
 
 LEvent LListCell::HandleEvent(LEvent event)

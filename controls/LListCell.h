@@ -25,6 +25,8 @@ public:
     void BeginCapture();
     // Ends capturing; redraw and erase get what was invalidated meanwhile (cell coordinates).
     void EndCapture(LRegionRef& redraw, LRegionRef& erase);
+    // Hands over what was invalidated so far and goes on capturing.
+    void TakeCaptured(LRegionRef& redraw, LRegionRef& erase);
     bool IsCapturing() const { return mCapture != nullptr; }
 
     // LPane

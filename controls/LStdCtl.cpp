@@ -226,7 +226,7 @@ void LStdCtl::PlaceView()
     LDrawContext::ForPane(context, this);
     if (!mHostView)
         mHostView = context.mContentView;
-    if (!HasFlags(kShown | kWindowShown) || rect.IsEmpty() || !mHostView) {
+    if (!HasFlags(kShown | kWindowShown) || rect.IsEmpty() || !mHostView || context.mStandIn) {
         mView->RemoveFromWindow();
         DropClipView();
         return;

@@ -12,6 +12,9 @@
 // Enabling: the native control is enabled exactly when the pane is enabled in an active window
 // and neither inactive flag is set (the flags masked with 0x3a equal 0x0a).
 //
+// A control drawn as a stand-in (the draw context says so: a list's prototype cell drawing one
+// item after another) is never placed; it stays out of the window and draws into the port.
+//
 // Mouse: a click on a live pane hands the press to the native control (TrackMouseDown), which
 // runs its own tracking; the pane takes the mouse capture so that the moves and the release
 // reach the control too. The control's action comes to CtlTarget and becomes "LStdCtl_Selected"

@@ -9,6 +9,8 @@
 #include "editor/CAboutDialog.h"
 #include "editor/CMacMidiInputDialog.h"
 #include "editor/CTXsDoc.h"
+#include "editor/CViewPrefs.h"
+#include "editor/CViewPrefsDlg.h"
 #include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
 #include "foundation/LRefArray.h"
@@ -71,6 +73,8 @@ CTXsApp::CTXsApp()
         fileTypes.InsertAt(fileTypes.Count(), GetStrListString(types, i));
     mDocMgr = new (std::nothrow) CDocMgr(Root(), fileTypes, this, &NewDocument);
     mFirmware = new (std::nothrow) CTXsFwUpdate(mPoller);
+    CViewPrefs::SetRecord(GetSubRecord(Root(), kPrefView));
+    mMenuKeys.Load(Root(), kPrefMenuKeys);
     PlatformSetSessionSaveHandler(this, &OnSessionSave);
 }
 
@@ -82,6 +86,9 @@ void CTXsApp::OnSessionSave(void* app)
 CTXsApp::~CTXsApp()
 {
     PlatformSetSessionSaveHandler(nullptr, nullptr);
+    mMenuKeys.Save(Root(), kPrefMenuKeys);
+    delete mViewPrefsDlg;
+    mViewPrefsDlg = nullptr;
     delete mFirmware;
     mFirmware = nullptr;
     // The documents store their window rectangles and open state as they go.
@@ -90,6 +97,8 @@ CTXsApp::~CTXsApp()
     delete mPoller;
     mPoller = nullptr;
     SavePrefsRecord(mBinding);
+    // The view preferences' record goes with the holder.
+    CViewPrefs::SetRecord(nullptr);
     if (gTXsPrefsRoot == this)
         gTXsPrefsRoot = nullptr;
 }
@@ -109,6 +118,7 @@ bool CTXsApp::WritePrefs()
             SetDocRefOpen(doc->DocRef(), true);
         }
     }
+    mMenuKeys.Save(Root(), kPrefMenuKeys);
     return SavePrefsRecord(mBinding);
 }
 
@@ -154,7 +164,8 @@ void CTXsApp::EnableMenus(LEvent& event)
     auto* bar = static_cast<LMenuBar*>(event.mSender);
     bar->EnableCommand(LStdCmd_Quit);
     bar->EnableCommand(LStdCmd_About);
-    // "LStdCmd_MenuKey" runs a window that is not there yet; it stays disabled until it is.
+    bar->EnableCommand(LStdCmd_MenuKey);
+    bar->EnableCommand(LStdCmd_ViewPref);
     if (mPoller && mPoller->HasSerialDevice()) {
         bar->EnableCommand(kCmdDevSettings);
         if (mFirmware && mFirmware->HasPayload())
@@ -163,6 +174,14 @@ void CTXsApp::EnableMenus(LEvent& event)
     if (LMenu* windows = bar->FindMenu("WINDOW"))
         mDocMgr->UpdateDocMenu(windows, 0);
     bar->EnableCommand(kCmdMidiIn);
+}
+
+void CTXsApp::ShowViewPrefs()
+{
+    if (!mViewPrefsDlg)
+        mViewPrefsDlg = new (std::nothrow) CViewPrefsDlg(this);
+    if (mViewPrefsDlg)
+        mViewPrefsDlg->Show();
 }
 
 void CTXsApp::ChooseMidiInput()
@@ -192,6 +211,10 @@ void CTXsApp::RunDeviceCommand(bool firmware)
 
 LEvent CTXsApp::HandleEvent(LEvent event)
 {
+    if (mMenuKeys.HandleEvent(event)) {
+        LEvent::Consume(event);
+        return event;
+    }
     if (!mDocMgr)
         return LApplication::HandleEvent(event);
     if (event.Is(CExtCmd_Open) && event.mSender) {
@@ -217,6 +240,16 @@ LEvent CTXsApp::HandleEvent(LEvent event)
         auto* item = static_cast<LMenuItem*>(event.mSender);
         if (item->HasCommand(LStdCmd_Quit)) {
             MainLoop().Quit();
+            LEvent::Consume(event);
+            return event;
+        }
+        if (item->HasCommand(LStdCmd_MenuKey)) {
+            mMenuKeys.Run();
+            LEvent::Consume(event);
+            return event;
+        }
+        if (item->HasCommand(LStdCmd_ViewPref)) {
+            ShowViewPrefs();
             LEvent::Consume(event);
             return event;
         }

@@ -2,8 +2,9 @@
 
 // The application object: the end of every handler chain (an LApplication) and the owner of
 // the application-wide services: the asynchronous worker, the preference record tree (its
-// second base) bound to the preference store, the device status poller, the document manager
-// with the set-document factory, and the firmware payload.
+// second base) bound to the preference store, the user's menu keys, the view preferences
+// dialog, the device status poller, the document manager with the set-document factory, and
+// the firmware payload.
 //
 // The preferences are read once when it is made. They are written whenever the application is
 // asked to quit (the Quit command, SIGINT, SIGTERM), before the save questions, and when the
@@ -19,12 +20,14 @@
 #include "device/CDevStatusPoller.h"
 #include "device/CTXsFwUpdate.h"
 #include "document/CRecordRoot.h"
+#include "editor/CMenuKeyReg.h"
 #include "framework/LApplication.h"
 #include "framework/LAsyncLoop.h"
 #include "framework/documents/CDocMgr.h"
 #include "framework/documents/PrefsRecordStore.h"
 
 class CTXsDoc;
+class CViewPrefsDlg;
 
 // The holder of the application's preference tree.
 class CTXsAppRoot : public CRecordRoot {
@@ -53,6 +56,11 @@ public:
     CDevStatusPoller& Poller() { return *mPoller; }
     LAsyncLoop& Worker() { return mWorker; }
     CRecord* Prefs() const { return Root(); }
+    CMenuKeyReg& MenuKeys() { return mMenuKeys; }
+    // The view preferences dialog once "LStdCmd_ViewPref" made it, else null.
+    CViewPrefsDlg* ViewPrefsDialog() const { return mViewPrefsDlg; }
+    // "LStdCmd_ViewPref": the dialog, made on first use and kept to the end.
+    void ShowViewPrefs();
 
 private:
     i32 OnDocRequest(CDocRequest& request);
@@ -65,9 +73,11 @@ private:
 
     LAsyncLoop mWorker;
     LPrefsRecordBinding mBinding;
+    CMenuKeyReg mMenuKeys{this};
     CDevStatusPoller* mPoller = nullptr;  // owned
     CDocMgr* mDocMgr = nullptr;           // owned
     CTXsFwUpdate* mFirmware = nullptr;    // owned
+    CViewPrefsDlg* mViewPrefsDlg = nullptr;  // owned
     u8 mReopening = 0;    // the reopening of the last run's sets is under way
     u8 mClosingLast = 0;  // the last set window is closing
 };

@@ -4,6 +4,7 @@
 #include "device/CDevStatusPoller.h"
 #include "document/CDsgnRecord.h"
 #include "document/CPrefRecords.h"
+#include "document/CProgSwitchConfig.h"
 #include "document/CProgRecords.h"
 #include "document/CRecord.h"
 #include "document/CRecordClass.h"
@@ -13,6 +14,13 @@
 #include "document/PrefValues.h"
 #include "document/SetEditing.h"
 #include "device/TftpFileOps.h"
+#include "editor/CIOWin.h"
+#include "editor/CTXsAsnWin.h"
+#include "editor/CTXsFndrWin.h"
+#include "editor/CTXsPrgRWin.h"
+#include "editor/CTXsPrgWin.h"
+#include "editor/CTXsPtCfgWin.h"
+#include "editor/CTXsSwGrpWin.h"
 #include "editor/CTXsWin.h"
 #include "editor/DeviceCommands.h"
 #include "editor/DocPrompts.h"
@@ -36,12 +44,44 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr const char* kCmdWriteDev = "cWriteDev";
 constexpr const char* kCmdReadDev = "cReadDev";
 constexpr const char* kCmdVoices = "cVoices";
+
+// The commands that show one of the document's windows.
+struct WindowCommand {
+    const char* mWord;
+    void (CTXsDoc::*mShow)();
+};
+constexpr WindowCommand kWindowCommands[] = {
+    {"cPartCfg", &CTXsDoc::ShowPartCfg},   {"cPartFndr", &CTXsDoc::ShowPartFinder},
+    {"cAiAsn", &CTXsDoc::ShowAiAsn},       {"cDiAsn", &CTXsDoc::ShowDiAsn},
+    {"cDoAsn", &CTXsDoc::ShowDoAsn},       {"cProgram", &CTXsDoc::ShowProgram},
+    {"cIOUnits", &CTXsDoc::ShowIOUnits},   {"cSwGrp", &CTXsDoc::ShowSwGrp},
+    {"cProgmr", &CTXsDoc::EditProgSwitches},
+};
+
+template <class Window>
+void ForgetAndDelete(Window*& window)
+{
+    Window* going = window;
+    window = nullptr;
+    delete going;
+}
+
+// Makes the window on first use, then shows it.
+template <class Window, class... Args>
+void ShowWindow(Window*& window, Args&&... args)
+{
+    if (!window)
+        window = new (std::nothrow) Window(args...);
+    if (window)
+        window->Show();
+}
 // The set's named value with the serial number of its device.
 constexpr const char* kDevSerial = "devser";
 
@@ -138,7 +178,15 @@ CTXsDoc::~CTXsDoc()
     RemoveListener(this, &OnRecordChange);
     mMidiIn.Close();
     StoreWindowPlace();
-    // The window's frame tells us it goes while it is half destroyed: forget it first.
+    // A window's frame tells us it goes while it is half destroyed: each is forgotten first.
+    ForgetAndDelete(mProgWin);
+    ForgetAndDelete(mDoAsn);
+    ForgetAndDelete(mDiAsn);
+    ForgetAndDelete(mAiAsn);
+    ForgetAndDelete(mPartCfg);
+    ForgetAndDelete(mSwGrp);
+    ForgetAndDelete(mIOUnits);
+    ForgetAndDelete(mFinder);
     CTXsWin* window = mWindow;
     mWindow = nullptr;
     delete window;
@@ -351,18 +399,23 @@ void CTXsDoc::OnChange(CRecordChange* change)
     } else if (IsClass(record, kFamilyYTVX, kKindPART)) {
         if (change->mKind == CRecordChange::kWillInsert) {
             PadPartInputs(record);
+        } else if (change->mField == kPartSelected) {
+            BindPartCfg();
         } else if (change->mField == kPartInputs) {
             mSim.SetPartInputs(record);
         }
     } else if (IsClass(record, kFamilyYTVX, kKindPRPR)) {
         const CRecord* program = record->mParent;
-        if (program && program == PartValues() &&
+        // A recalled program's values are in the simulator already.
+        const bool applying = mProgWin && mProgWin->List().IsApplying();
+        if (program && program == PartValues() && !applying &&
             (change->mKind == CRecordChange::kFieldChanged ||
              change->mKind == CRecordChange::kTreeAttached))
             mSim.ApplyParam(record);
     } else if (IsClass(record, kFamilyYTVX, kKindTVXS) && record == Set()) {
         if (change->mField == kSetParts) {
             NumberPartsByType(record);
+            BindPartCfg();
             StartRebuildTimer();
         } else if (change->mField == kSetConnections) {
             StartRebuildTimer();
@@ -391,8 +444,8 @@ void CTXsDoc::EnableMenus(LEvent& event)
         bar->EnableCommand(kCmdWriteDev);
         bar->EnableCommand(kCmdReadDev);
     }
-    // "cPartCfg", "cPartFndr", "cAiAsn", "cDiAsn", "cDoAsn", "cProgram", "cProgmr", "cIOUnits"
-    // and "cSwGrp" open windows that do not exist yet; they stay disabled until they do.
+    for (const WindowCommand& command : kWindowCommands)
+        bar->EnableCommand(command.mWord);
     bar->EnableCommand(kCmdVoices);
     // Marks are set both ways: a menu reset keeps them.
     bar->ForEachItem(this, &MarkVoicesItem);
@@ -432,6 +485,81 @@ void CTXsDoc::TransferSet(bool write)
         RunReadSet(this, link, Root(), this);
 }
 
+// ---- The document's other windows --------------------------------------------------------
+
+void CTXsDoc::ShowPartCfg()
+{
+    const bool made = mPartCfg != nullptr;
+    if (!mPartCfg)
+        mPartCfg = new (std::nothrow) CTXsPtCfgWin(this, nullptr, mContext);
+    if (mPartCfg && !made)
+        BindPartCfg();
+    if (mPartCfg)
+        mPartCfg->Show();
+}
+
+void CTXsDoc::BindPartCfg()
+{
+    if (mPartCfg)
+        mPartCfg->SetConfiguredPart(SingleSelectedPart(Set()));
+}
+
+void CTXsDoc::ShowPartFinder()
+{
+    ShowWindow(mFinder, this, nullptr, mContext);
+}
+
+void CTXsDoc::ShowAiAsn()
+{
+    ShowWindow(mAiAsn, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowDiAsn()
+{
+    ShowWindow(mDiAsn, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowDoAsn()
+{
+    ShowWindow(mDoAsn, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowProgram()
+{
+    ShowWindow(mProgWin, this, nullptr, mContext, &mSim);
+}
+
+void CTXsDoc::ShowIOUnits()
+{
+    ShowWindow(mIOUnits, this, nullptr, &mContext);
+}
+
+void CTXsDoc::ShowSwGrp()
+{
+    ShowWindow(mSwGrp, this, nullptr, &mContext);
+}
+
+void CTXsDoc::EditProgSwitches()
+{
+    CRecord* set = Set();
+    if (!set)
+        return;
+    CTXsPrgRWin dialog(this, nullptr);
+    const CProgSwitchSettings stored = GetProgSwitchSettings(set);
+    dialog.SetCounts(stored.mBanks, stored.mProgs);
+    dialog.DoModal();
+    ApplyProgSwitchSettings(this, set, dialog.Settings());
+}
+
+void CTXsDoc::ScrollToFinderSelection()
+{
+    const CRecord* part = FindPart(Set(), mFinder->List().FirstSelectedPartId());
+    if (part && mWindow) {
+        const CPartPos pos = GetPartPos(part);
+        mWindow->ScrollTo({pos.mX, pos.mY});
+    }
+}
+
 bool CTXsDoc::DoCommand(LEvent& event)
 {
     auto* item = static_cast<LMenuItem*>(event.mSender);
@@ -469,6 +597,13 @@ bool CTXsDoc::DoCommand(LEvent& event)
         LEvent::Consume(event);
         return true;
     }
+    for (const WindowCommand& command : kWindowCommands) {
+        if (item->HasCommand(command.mWord)) {
+            (this->*command.mShow)();
+            LEvent::Consume(event);
+            return true;
+        }
+    }
     if (item->HasCommand(kCmdVoices)) {
         ChooseVoices(item->Text());
         LEvent::Consume(event);
@@ -504,6 +639,11 @@ LEvent CTXsDoc::HandleEvent(LEvent event)
             mSim.NoteOn(note, kNoteVelocity);
         else
             mSim.NoteOff(note);
+        LEvent::Consume(event);
+        return event;
+    }
+    if (event.Is(CTXsFndrList_UserSel) && mFinder && event.mSender == &mFinder->List()) {
+        ScrollToFinderSelection();
         LEvent::Consume(event);
         return event;
     }

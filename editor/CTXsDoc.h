@@ -26,6 +26,14 @@
 #include "simulator/CSimEngine.h"
 
 class CDevStatusPoller;
+class CIOWin;
+class CTXsAiAsnWin;
+class CTXsDiAsnWin;
+class CTXsDoAsnWin;
+class CTXsFndrWin;
+class CTXsPrgWin;
+class CTXsPtCfgWin;
+class CTXsSwGrpWin;
 class CTXsWin;
 class LAsyncLoop;
 class LFrame;
@@ -66,17 +74,28 @@ public:
     // The set window's rectangle into the reference's 'wplc', without undo.
     void StoreWindowPlace();
 
-    // The windows of later features: each is made on first use and shown; none exists yet,
-    // so their commands stay disabled and these do nothing.
-    void ShowPartCfg() {}
-    void ShowPartFinder() {}
-    void ShowAiAsn() {}
-    void ShowDiAsn() {}
-    void ShowDoAsn() {}
-    void ShowProgram() {}
-    void ShowIOUnits() {}
-    void ShowSwGrp() {}
-    void EditProgSwitches() {}
+    // The document's other windows: each is made on first use, then shown and selected; they
+    // live until the document goes (closing one hides it).
+    // The part configuration window follows the set's single selected part.
+    void ShowPartCfg();
+    void ShowPartFinder();
+    void ShowAiAsn();
+    void ShowDiAsn();
+    void ShowDoAsn();
+    void ShowProgram();
+    void ShowIOUnits();
+    void ShowSwGrp();
+    // "cProgmr": the programmer dialog over the set's program-change switches, stored back
+    // as the dialog ended (one undo step).
+    void EditProgSwitches();
+    CTXsPtCfgWin* PartConfig() const { return mPartCfg; }
+    CTXsFndrWin* PartFinder() const { return mFinder; }
+    CTXsAiAsnWin* AiAssignments() const { return mAiAsn; }
+    CTXsDiAsnWin* DiAssignments() const { return mDiAsn; }
+    CTXsDoAsnWin* DoAssignments() const { return mDoAsn; }
+    CTXsPrgWin* ProgramWindow() const { return mProgWin; }
+    CIOWin* IOUnits() const { return mIOUnits; }
+    CTXsSwGrpWin* SwitchGroups() const { return mSwGrp; }
 
     void RebuildSim();
     void UpdateSimStatus();
@@ -115,14 +134,26 @@ private:
     static void MidiDrain(void* context);
     static void SimChanged(void* context);
     void ShowMessage(u32 message, const LStr& path, u32 reasonIndex);
+    // The part configuration window, when there is one, to the single selected part.
+    void BindPartCfg();
+    // The set view to the finder's first selected part.
+    void ScrollToFinderSelection();
 
     LAsyncLoop* mWorker;  // not owned
     CRecord* mDocRef;     // not owned
     CUndoQ mUndo;
     CTXsDocContext mContext;
     CTXsWin* mWindow = nullptr;  // owned
+    CTXsFndrWin* mFinder = nullptr;  // owned
+    CIOWin* mIOUnits = nullptr;  // owned
+    CTXsSwGrpWin* mSwGrp = nullptr;  // owned
+    CTXsPtCfgWin* mPartCfg = nullptr;  // owned
+    CTXsAiAsnWin* mAiAsn = nullptr;  // owned
+    CTXsDiAsnWin* mDiAsn = nullptr;  // owned
+    CTXsDoAsnWin* mDoAsn = nullptr;  // owned
     CSimEngine mSim;
     CMidiInQueue mMidiIn;
+    CTXsPrgWin* mProgWin = nullptr;  // owned
     LTimer mRebuildTimer{this};
     LCFTimer mMidiTimer;
     CRecordRoot* mPrefsHolder = nullptr;  // not owned; the tree that holds mDocRef

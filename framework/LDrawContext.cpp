@@ -9,6 +9,7 @@ void LDrawContext::Init()
     mContentView = nullptr;
     mOrigin = {};
     mBackOrigin = {};
+    mStandIn = false;
 }
 
 void LDrawContext::Release()

@@ -22,6 +22,9 @@ struct LDrawContext {
     LThemeColorRef mWindowColor;
     LThemeColorRef mBackColor;
     CLPoint mBackOrigin;
+    // Set while a pane is drawn as a stand-in for other items (a list's prototype cell): native
+    // views stay out of the window and are drawn into the port instead.
+    bool mStandIn = false;
 
     // Everything null or zero.
     void Init();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -368,7 +369,19 @@ void PlatformControl::RenderInto(PlatformPainter& painter, int32_t x, int32_t y)
     if (!widget || !qpainter)
         return;
     widget->ensurePolished();
-    widget->render(qpainter, QPoint(x, y), QRegion(), QWidget::DrawChildren);
+    // Through a bitmap of its own, drawn over what is there: the painter, which is painting
+    // another widget, keeps its clip and transform exactly as the caller set them.
+    const QSize size = widget->size();
+    if (size.isEmpty())
+        return;
+    const qreal ratio = qpainter->device() ? qpainter->device()->devicePixelRatioF() : 1.0;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    qpainter->drawImage(QPointF(x, y), image);
 }
 
 void PlatformControl::SetHighlighted(bool highlighted)

@@ -4,7 +4,7 @@
 // program to the engine and the engine's values to the document's current values without an
 // undo step; a name the field reports is stored without an undo record; the clipboard commands number the rows afresh and
 // select what they pasted; the dialog's steppers keep their ranges and its escape button
-// disables the switches.
+// disables the switches; real clicks and typing reach the add button and a row's name field.
 
 #include "controls/LStdButton.h"
 #include "document/CPrefRecords.h"
@@ -16,6 +16,7 @@
 #include "editor/CTXsPrgRWin.h"
 #include "editor/CTXsPrgWin.h"
 #include "editor/RowCommands.h"
+#include "framework/LDrawContext.h"
 #include "framework/LMenu.h"
 #include "framework/LMenuBar.h"
 #include "framework/LMenuItem.h"
@@ -372,3 +373,37 @@ TEST_F(PrgRWinTest, TheDefaultButtonEnablesWithTheCounts)
 }
 
 } // namespace
+
+namespace {
+
+// The window's own controls with the window system's events: a real click on the add button
+// adds a program; a real click into a row's name field and real typing rename it.
+TEST_F(PrgWinTest, RealClicksAndTypingReachTheWindowsControls)
+{
+    CTXsPrgList& list = mWin->List();
+    mDriver->Click(listwin::Middle(mWin->AddButton().Rect()));
+    ASSERT_EQ(list.Rows(), 4) << "the add button's click";
+    EXPECT_TRUE(LRegion::Equals(list.Selection(), Rows(3, 4)));
+
+    // Row 2's name field, in the window's content.
+    const CLRect item = list.ItemRect({0, 1});
+    auto* cell = static_cast<CTXsPrgCell*>(list.FindCell({0, 1}, false));
+    ASSERT_NE(cell, nullptr);
+    LDrawContext inWindow;
+    LDrawContext::ForContainer(inWindow, &list);
+    CLRect field = cell->mName.Rect();
+    field.Offset(item.mLeft + inWindow.mOrigin.mX, item.mTop + inWindow.mOrigin.mY);
+    mDriver->Click(listwin::Middle(field));
+    cell = static_cast<CTXsPrgCell*>(list.FocusedCell());
+    ASSERT_NE(cell, nullptr) << "the click focuses the row's cell";
+    ASSERT_TRUE(cell->mName.IsEditing());
+    cell->mName.SelectAll();
+    for (const char c : std::string("Lead"))
+        QTest::keyClick(mDriver->Handle(), c);
+    ProcessEvents();
+    EXPECT_EQ(ProgramNames(), (Names{"P1", "Lead", "P3", ""}));
+    EXPECT_EQ(Shown(), (Names{"1 P1", "2 Lead", "3 P3", "4 "}));
+    mDriver->Screenshot("program-window-typed");
+}
+
+}  // namespace
