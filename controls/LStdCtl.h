@@ -47,7 +47,7 @@ private:
 
 class LStdCtl : public LPane {
 public:
-    // next handler and container: parent (not owned). An adopting specification hands over its
+    // next handler and container: parent (not owned). An adopting creation record hands over its
     // view (a PlatformControl*, transfers ownership); any other gives a pane without one.
     LStdCtl(LPane* parent, const LCtlSpec& spec);
     ~LStdCtl() override;
@@ -99,8 +99,8 @@ protected:
     // The baseline size queries: -12 for the current height, -10 for the preferred height of
     // query 0. False for any other query.
     bool BaselineQuery(LPort& port, i32 query, i32& answer);
-    // Makes a control of kind for a specification of mode 0 and returns the adopting
-    // specification to build the pane with; passes any other on.
+    // Makes a control of kind for a creation record of mode 0 and returns the adopting
+    // record to build the pane with; passes any other on.
     static LCtlSpec Adopt(const LCtlSpec& spec, PlatformControlKind kind);
     // The font to the native control.
     void ApplyFont();

@@ -4,7 +4,7 @@
 // window or dialog. Its next handler is that frame: every event the bridge makes of the native
 // window (framework/native/) goes from the window to its frame.
 //
-// Construction asks the window manager for the native window of the spec's style and attaches
+// Construction asks the window manager for the native window of the frame record's style and attaches
 // the bridge (a window delegate and a content view delegate, owned by the native window);
 // without a style, or when the style makes none, the window has no native window, is in no
 // list, and all its native queries and commands do nothing or give empty results. The windows

@@ -31,7 +31,7 @@ public:
     LWindowMgr();
     ~LWindowMgr() override;
 
-    // The native window of the spec's style (none without a style); the window's fields.
+    // The native window of the frame record's style (none without a style); the window's fields.
     virtual void CreateNative(LWindow& window, const LFrameSpec& spec);
     // Ends the window's modal session and disposes of its native window.
     virtual void DestroyNative(LWindow& window);

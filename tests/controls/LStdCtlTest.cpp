@@ -138,7 +138,7 @@ TEST(LStdCtlOffscreen, AControlInNoWindowDrawsIntoTheBitmapItIsDrawnInto)
         << "nothing beside its rectangle";
 }
 
-TEST_F(LStdCtlTest, TheControlTakesTheFontOfItsSpecification)
+TEST_F(LStdCtlTest, TheControlTakesTheFontOfItsCreationRecord)
 {
     LFont fixed;
     GetStdFont(fixed, kStdFontFixed);

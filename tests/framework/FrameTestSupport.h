@@ -95,7 +95,7 @@ private:
     LResChain mChain;
 };
 
-// The spec of a window frame of that style and kind, and of a child frame.
+// The frame record of a window frame of that style and kind, and of a child frame.
 inline LFrameSpec WindowSpec(u32 style, u32 kind = LFrameSpec::kOrdinaryWindow)
 {
     LFrameSpec spec;

@@ -44,7 +44,7 @@ public:
     PlatformAudioOutput& Inner() const { return *mInner; }
 
 protected:
-    // What the inner output is asked to open; by default the spec as given. Owner's thread.
+    // What the inner output is asked to open; by default the format as given. Owner's thread.
     virtual void OnOpen(PlatformAudioStreamSpec& spec) { (void)spec; }
     // One render call of the inner output; by default the client's (CallClient). Render thread.
     virtual bool OnRender(int32_t* samples, uint32_t frames) { return CallClient(samples, frames); }
